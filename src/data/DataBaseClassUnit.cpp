@@ -1,0 +1,163 @@
+#include "DataBaseClassUnit.h"
+
+#include "Dialect.h"
+#include "FunctionTable.h"
+#include "PasswordHash.h"
+#include "StateCodes.h"
+#include "UnitDataConnPool.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "Messages.h"
+
+TDataBaseObj::TDataBaseObj(DbConnection &connection)
+    : conn(connection)
+    , sql(connection)
+{
+}
+
+bool TDataBaseObj::GetSQLServerDrive(QString *dataDirectory)
+{
+    if (dataDirectory)
+        *dataDirectory = conn.server().dataDirectory();
+    QString why;
+    if (conn.server().isUsable(&why))
+        return true;
+    qWarning("database server unusable: %s", qPrintable(why));
+    return false;
+}
+
+bool TDataBaseObj::DatabaseExists()
+{
+    return conn.server().databaseExists(DatabaseServer::MainDatabase);
+}
+
+bool TDataBaseObj::CreateDatabase()
+{
+    DatabaseServer &server = conn.server();
+    server.discardBuiltDatabase(DatabaseServer::MainDatabase);
+    conn.setDatabaseFile(server.buildingPath(DatabaseServer::MainDatabase));
+    if (conn.open())
+        return true;
+    qWarning("cannot create the database: %s", qPrintable(conn.lastError()));
+    return false;
+}
+
+bool TDataBaseObj::CreateTables()
+{
+    const QString script = Dialect::current().schemaScript();
+    return !script.isEmpty() && sql.ExecSQL(script);
+}
+
+bool TDataBaseObj::AddAdministrator(const QString &initialPassword)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, "
+        "VIP_MANAGER_PASSWORD_CRYPT, LEVE_ID, LEVE_LEARD, PERCODE) "
+        "VALUES (:login, :name, :type, :password, :level, :leader, :department)"),
+        {{QStringLiteral("login"), QStringLiteral("0")},
+         {QStringLiteral("name"), QStringLiteral("0")},
+         {QStringLiteral("type"), StateCode::AdministratorType},
+         {QStringLiteral("password"), HashPassword(initialPassword)},
+         {QStringLiteral("level"), 0},
+         {QStringLiteral("leader"), 0},
+         {QStringLiteral("department"), QStringLiteral("000001")}});
+}
+
+int TDataBaseObj::GetFirstManagerId()
+{
+    return sql.scalar(QStringLiteral("SELECT MIN(VIP_MANAGER_ID) FROM VIP_MANAGER_TAB")).toInt();
+}
+
+bool TDataBaseObj::GrantAllFunctions(int managerId)
+{
+    TPFunction grant;
+    grant.VIP_MANAGER_ID = managerId;
+    grant.READ_FLAG = StateCode::MayChange;
+    grant.STATE = StateCode::Valid;
+    for (const FunctionGroup &group : FunctionGroups()) {
+        for (const QString &name : group.functions) {
+            grant.FUNCTION_NAME = name;
+            grant.CREATE_DATE = appClock().now();
+            if (!InsertFunctionGrant(sql, grant))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TDataBaseObj::AddRootDepartment()
+{
+    return sql.ExecSQL(QStringLiteral("INSERT INTO VIP_DEPARTMENT VALUES('000001','公司组织结构','0000')"));
+}
+
+bool TDataBaseObj::WriteSchemaVersion()
+{
+    return sql.ExecSQL(QStringLiteral("CREATE TABLE SCHEMA_VERSION (VERSION INTEGER NOT NULL)"))
+        && sql.ExecSQL(QStringLiteral("INSERT INTO SCHEMA_VERSION (VERSION) VALUES (:version)"),
+                       {{QStringLiteral("version"), SchemaVersion}});
+}
+
+namespace {
+
+const QString NoServer = QStringLiteral("没有安装SQL Server数据库！");
+const QString LoadFailed = QStringLiteral("数据库加载失败！");
+const QString TablesFailed = QStringLiteral("创建数据库表结构失败！");
+const QString SeedFailed = QStringLiteral("初始化数据失败！");
+
+// Ends a failed build: the side file goes, the connection points at the database again.
+bool abandonBuild(DbConnection &conn, const QString &message, const QString &caption)
+{
+    conn.close();
+    conn.server().discardBuiltDatabase(DatabaseServer::MainDatabase);
+    conn.setCatalog(DatabaseServer::MainDatabase);
+    appMessages().warn(message, caption);
+    return false;
+}
+
+bool createTables(DbConnection &conn)
+{
+    TDataBaseObj builder(conn);
+    TransactionGuard transaction(conn);
+    return transaction.active() && builder.CreateTables() && transaction.commit();
+}
+
+bool seedData(DbConnection &conn, const QString &initialAdminPassword)
+{
+    TDataBaseObj builder(conn);
+    TransactionGuard transaction(conn);
+    return transaction.active() && builder.AddAdministrator(initialAdminPassword)
+        && builder.GrantAllFunctions(builder.GetFirstManagerId()) && builder.AddRootDepartment()
+        && builder.WriteSchemaVersion() && transaction.commit();
+}
+
+} // namespace
+
+bool ProvisionDatabase(TDataConnPool &dataModule, const QString &initialAdminPassword)
+{
+    DbConnection &conn = dataModule.ADOConnMain();
+    TDataBaseObj database(conn);
+    if (!database.GetSQLServerDrive()) {
+        appMessages().warn(NoServer, QStringLiteral("提醒"));
+        return false;
+    }
+    conn.setCatalog(DatabaseServer::MasterCatalog);
+    if (database.DatabaseExists()) {
+        conn.setCatalog(DatabaseServer::MainDatabase);
+        return true;
+    }
+    if (!database.CreateDatabase())
+        return abandonBuild(conn, LoadFailed, QStringLiteral("警告"));
+    if (!createTables(conn))
+        return abandonBuild(conn, TablesFailed, QStringLiteral("提醒"));
+    if (!seedData(conn, initialAdminPassword))
+        return abandonBuild(conn, SeedFailed, QStringLiteral("提醒"));
+    conn.close();
+    QString why;
+    if (!dataModule.server().publishBuiltDatabase(DatabaseServer::MainDatabase, &why)) {
+        qWarning("%s", qPrintable(why));
+        return abandonBuild(conn, LoadFailed, QStringLiteral("警告"));
+    }
+    conn.setCatalog(DatabaseServer::MainDatabase);
+    return true;
+}

@@ -1,0 +1,16 @@
+#include "DbDates.h"
+
+namespace DbDates {
+
+QDateTime parse(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDateTime when = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!when.isValid())
+        when = QDateTime::fromString(t, Qt::ISODate);
+    if (!when.isValid())
+        when = QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return when;
+}
+
+} // namespace DbDates

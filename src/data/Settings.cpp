@@ -1,0 +1,48 @@
+#include "Settings.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString &dataDirectoryOverride()
+{
+    static QString directory;
+    return directory;
+}
+
+QSettings openSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Talvori"),
+                     QStringLiteral("Talvori"));
+}
+
+} // namespace
+
+QString TalvoriSettings::filePath()
+{
+    return openSettings().fileName();
+}
+
+QString TalvoriSettings::defaultDataDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Talvori");
+}
+
+QString TalvoriSettings::dataDirectory()
+{
+    if (!dataDirectoryOverride().isEmpty())
+        return dataDirectoryOverride();
+    return openSettings().value(QStringLiteral("database/dataDirectory"), defaultDataDirectory()).toString();
+}
+
+void TalvoriSettings::overrideDataDirectory(const QString &directory)
+{
+    dataDirectoryOverride() = directory;
+}
+
+QString TalvoriSettings::initialAdminPassword()
+{
+    return openSettings().value(QStringLiteral("database/initialAdminPassword"), QStringLiteral("1")).toString();
+}

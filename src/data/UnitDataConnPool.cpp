@@ -1,0 +1,173 @@
+#include "UnitDataConnPool.h"
+
+#include "Dialect.h"
+
+#include <QSqlError>
+#include <QtGlobal>
+
+DbConnection::DbConnection(DatabaseServer &server, QString connectionName)
+    : dbServer(server)
+    , name(connectionName)
+{
+    // Tests may create several data modules in one process; each gets its own Qt connection.
+    for (int n = 2; QSqlDatabase::contains(name); ++n)
+        name = QStringLiteral("%1-%2").arg(connectionName).arg(n);
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    setCatalog(DatabaseServer::MainDatabase);
+}
+
+DbConnection::~DbConnection()
+{
+    close();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void DbConnection::setCatalog(const QString &catalog)
+{
+    close();
+    currentCatalog = catalog;
+    // The server's own catalog holds no tables of ours: an in-memory database stands for it.
+    databaseFile = catalog == DatabaseServer::MasterCatalog ? QStringLiteral(":memory:")
+                                                            : dbServer.databasePath(catalog);
+}
+
+void DbConnection::setDatabaseFile(const QString &path)
+{
+    close();
+    currentCatalog.clear();
+    databaseFile = path;
+}
+
+bool DbConnection::open()
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    db.setDatabaseName(databaseFile);
+    if (!db.open()) {
+        error = db.lastError().text();
+        return false;
+    }
+    if (!Dialect::current().prepareConnection(db, &error)) {
+        db.close();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+void DbConnection::close()
+{
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen()) {
+        if (transactionOpen)
+            db.rollback();
+        db.close();
+    }
+    transactionOpen = false;
+}
+
+bool DbConnection::connected() const
+{
+    return QSqlDatabase::database(name, false).isOpen();
+}
+
+bool DbConnection::beginTrans()
+{
+    if (transactionOpen) {
+        qWarning("beginTrans: a transaction is already open; transactions are never nested");
+        return false;
+    }
+    if (!ensureOpen())
+        return false;
+    QSqlDatabase db = database();
+    transactionOpen = db.transaction();
+    if (!transactionOpen)
+        error = db.lastError().text();
+    return transactionOpen;
+}
+
+bool DbConnection::commitTrans()
+{
+    if (!transactionOpen)
+        return false;
+    QSqlDatabase db = database();
+    if (!db.commit()) {
+        error = db.lastError().text();
+        return false;
+    }
+    transactionOpen = false;
+    return true;
+}
+
+bool DbConnection::rollbackTrans()
+{
+    if (!transactionOpen)
+        return false;
+    transactionOpen = false;
+    QSqlDatabase db = database();
+    if (!db.rollback()) {
+        error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QSqlDatabase DbConnection::database() const
+{
+    return QSqlDatabase::database(name, false);
+}
+
+namespace {
+TDataConnPool *currentPool = nullptr;
+}
+
+TDataConnPool::TDataConnPool(const QString &dataDirectory)
+    : dbServer(dataDirectory)
+    , connection(dbServer)
+    , previous(currentPool)
+{
+    currentPool = this;
+}
+
+TDataConnPool::~TDataConnPool()
+{
+    currentPool = previous;
+}
+
+TDataConnPool &TDataConnPool::current()
+{
+    Q_ASSERT_X(currentPool, "TDataConnPool::current", "no data module has been created");
+    return *currentPool;
+}
+
+bool TDataConnPool::exists()
+{
+    return currentPool != nullptr;
+}
+
+TransactionGuard::TransactionGuard(DbConnection &connection)
+    : conn(connection)
+{
+    began = conn.beginTrans();
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    rollback();
+}
+
+bool TransactionGuard::commit()
+{
+    if (!active())
+        return false;
+    finished = conn.commitTrans();
+    return finished;
+}
+
+void TransactionGuard::rollback()
+{
+    if (!active())
+        return;
+    conn.rollbackTrans();
+    finished = true;
+}

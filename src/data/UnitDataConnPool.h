@@ -1,0 +1,87 @@
+#pragma once
+
+#include "DatabaseServer.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The program's one database connection (ADOConnMain's role). Every statement and every
+// transaction of the program runs on it.
+class DbConnection {
+public:
+    explicit DbConnection(DatabaseServer &server, QString connectionName = QStringLiteral("ADOConnMain"));
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // "master" (the server's catalog) or a database name; closes the connection first.
+    void setCatalog(const QString &catalog);
+    QString catalog() const { return currentCatalog; }
+    // Points the connection at a database file of its own (provisioning builds in a side file).
+    void setDatabaseFile(const QString &path);
+
+    bool open();
+    bool ensureOpen() { return connected() || open(); }
+    void close();
+    bool connected() const;
+    QString lastError() const { return error; }
+
+    // Transactions are never nested: a second begin fails.
+    bool beginTrans();
+    bool commitTrans();
+    bool rollbackTrans();
+    bool inTransaction() const { return transactionOpen; }
+
+    QSqlDatabase database() const;
+    DatabaseServer &server() const { return dbServer; }
+
+private:
+    DatabaseServer &dbServer;
+    QString name;
+    QString currentCatalog;
+    QString databaseFile;
+    QString error;
+    bool transactionOpen = false;
+};
+
+// The data module: created first at program start, it holds the connection.
+class TDataConnPool {
+public:
+    explicit TDataConnPool(const QString &dataDirectory);
+    ~TDataConnPool();
+    TDataConnPool(const TDataConnPool &) = delete;
+    TDataConnPool &operator=(const TDataConnPool &) = delete;
+
+    DbConnection &ADOConnMain() { return connection; }
+    DatabaseServer &server() { return dbServer; }
+
+    // The data module of this run (the latest one created).
+    static TDataConnPool &current();
+    static bool exists();
+
+private:
+    DatabaseServer dbServer;
+    DbConnection connection;
+    TDataConnPool *previous;
+};
+
+// The connection every record class uses.
+inline DbConnection &mainConnection() { return TDataConnPool::current().ADOConnMain(); }
+
+// Rolls back unless committed, on every path out of the unit of work.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(DbConnection &connection = mainConnection());
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    bool active() const { return began && !finished; }
+    bool commit();
+    void rollback();
+
+private:
+    DbConnection &conn;
+    bool began = false;
+    bool finished = false;
+};

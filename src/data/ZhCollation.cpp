@@ -1,0 +1,68 @@
+#include "ZhCollation.h"
+
+#include <QCollator>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QCollator &zhCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+        c.setNumericMode(false);
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return collator;
+}
+
+QStringView withoutTrailingBlanks(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+int trimmedLength(const char *bytes, int length)
+{
+    while (length > 0 && bytes[length - 1] == ' ')
+        --length;
+    return length;
+}
+
+int compareSqliteText(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const char *textA = static_cast<const char *>(a);
+    const char *textB = static_cast<const char *>(b);
+    lengthA = trimmedLength(textA, lengthA);
+    lengthB = trimmedLength(textB, lengthB);
+    return zhCollator().compare(QString::fromUtf8(textA, lengthA), QString::fromUtf8(textB, lengthB));
+}
+
+} // namespace
+
+int compareZh(const QString &a, const QString &b)
+{
+    return zhCollator().compare(withoutTrailingBlanks(a), withoutTrailingBlanks(b));
+}
+
+bool registerZhCollation(QSqlDatabase &db, QString *error)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        if (error)
+            *error = QStringLiteral("not a SQLite connection");
+        return false;
+    }
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
+    const int rc = sqlite3_create_collation_v2(connection, "ZH", SQLITE_UTF8, nullptr,
+                                               compareSqliteText, nullptr);
+    if (rc != SQLITE_OK && error)
+        *error = QString::fromUtf8(sqlite3_errstr(rc));
+    return rc == SQLITE_OK;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// Registers the collation ZH on a SQLite connection: Chinese pinyin order (zh_CN), trailing
+// blanks ignored. User-visible name sorts say "ORDER BY <column> COLLATE ZH".
+bool registerZhCollation(QSqlDatabase &db, QString *error);
+
+// The same comparison, for sorting in code (lists, grids): <0, 0, >0.
+int compareZh(const QString &a, const QString &b);

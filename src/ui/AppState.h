@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class Clock;
+class Messages;
+class FileChooser;
+class ProcessStarter;
+class ModalRunner;
+
+// The logged-in user and the seams, shared by the whole program. The main window fills it after
+// login; tests fill it directly.
+struct AppState {
+    QString UserId;      // VIP_MANAGER_ID as decimal text, written into every MANAGER_ID column
+    QString UserType;    // contains "A" for an administrator
+    QString UserName;
+    QString UserLevelId;
+    QString ExeDir;      // folder of the running program, without trailing separator
+
+    Messages *messages = nullptr;
+    Clock *clock = nullptr;
+    FileChooser *fileChooser = nullptr;
+    ProcessStarter *processStarter = nullptr;
+    ModalRunner *modalRunner = nullptr;
+
+    bool isAdministrator() const { return UserType.contains(QLatin1Char('A')); }
+};
+
+AppState &appState();
+
+// Shorthands for the two seams nearly every class needs; without installed seams they fall back
+// to the log and the system clock.
+Messages &appMessages();
+const Clock &appClock();

@@ -1,0 +1,349 @@
+#include "DestineClassUnit.h"
+
+#include "DbDates.h"
+#include "ResultGrid.h"
+#include "StateCodes.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "Messages.h"
+
+#include <QList>
+
+namespace DestineSlot {
+
+// Dates are stored to the second, so a slot is a closed range of stored texts.
+QString slotStart(const QDate &day, const QString &slotCode)
+{
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    return date + (slotCode == Evening ? QStringLiteral(" 16:00:00") : QStringLiteral(" 00:00:00"));
+}
+
+QString slotEnd(const QDate &day, const QString &slotCode)
+{
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    return date + (slotCode == Midday ? QStringLiteral(" 15:59:59") : QStringLiteral(" 23:59:59"));
+}
+
+} // namespace DestineSlot
+
+namespace {
+
+SqlParams slotParams(const QDate &day, const QString &slotCode)
+{
+    return {{QStringLiteral("from"), DestineSlot::slotStart(day, slotCode)},
+            {QStringLiteral("to"), DestineSlot::slotEnd(day, slotCode)}};
+}
+
+// Columns 1 to 31 of the reservation lists; the callers add the two state columns.
+const QString ReservationColumns = QStringLiteral(
+    "A.DESTINE_ID AS \"预定档案编号\", A.DESTINE_NBR AS \"来电号码\", A.SERV_ID AS \"客户编号\", "
+    "CASE WHEN A.SEX = '0' THEN '男' ELSE '女' END AS \"性别\", A.BIRTHDAY AS \"生日\", "
+    "A.CARD_ID AS \"卡号ID\", E.CARD_NAME AS \"所持卡\", A.ADDRESS AS \"地址\", "
+    "A.WORK_UNIT AS \"单位\", A.WORK_FUNCTION AS \"职务\", A.FAVOURITE AS \"喜好\", "
+    "A.RECOMMEND_ID AS \"客源ID\", A.RECOMMEND_NAME AS \"客源名称\", A.MANAGER_ID AS \"操作员\", "
+    "A.PLACE AS \"登记位置\", A.PEC_RECORD AS \"备注\", A.CREATE_DATE AS CREATE_DATE, A.STATE AS STATE, "
+    "CASE WHEN A.DESTINE_FLAG = '0' THEN '来电预定' ELSE '前台预定' END AS \"预定标志\", "
+    "A.DEPICTION AS DEPICTION, B.CARD_NAME AS CARD_NAME, A.ROOM_ID AS \"客房编号\", "
+    "A.ROOM_TYPE_ID AS \"客房类型\", F.POST_NBR AS \"邮编\", F.CAR_NBR AS \"车牌号\", "
+    "A.SERV_NAME AS \"姓名\", D.ROOM_TYPE_NAME AS \"客房类型名称\", A.ROOM_NAME AS \"客房名称\", "
+    "A.PHONE_TIME AS \"预定时间\", A.PREPARE_TIME AS \"开始时间\", C.COMPACITY AS \"容量\", ");
+
+const QString RoomUseStateText = QStringLiteral(
+    "CASE WHEN C.USE_STATE = '0' THEN '空闲' WHEN C.USE_STATE = '1' THEN '预占' ELSE '占用' END");
+
+ColumnSet fieldRange(int first, int last)
+{
+    ColumnSet fields;
+    for (int i = first; i <= last; ++i)
+        fields.insert(i);
+    return fields;
+}
+
+// The rows of a scrollable result, leaving it before its first row for the grid.
+int countRows(QSqlQuery &query)
+{
+    int rows = 0;
+    while (query.next())
+        ++rows;
+    query.seek(QSql::BeforeFirstRow);
+    return rows;
+}
+
+QVariant dateTimeOrNull(const QDateTime &when)
+{
+    return when.isValid() ? QVariant(DbDates::dateTime(when)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant dateOrNull(const QDate &day)
+{
+    return day.isValid() ? QVariant(DbDates::dayStart(day)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+} // namespace
+
+TDestineInfoObj::TDestineInfoObj() = default;
+
+bool TDestineInfoObj::AddDestine(const TDestine &d)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, BIRTHDAY, "
+        "CARD_ID, ADDRESS, WORK_UNIT, WORK_FUNCTION, FAVOURITE, RECOMMEND_ID, RECOMMEND_NAME, MANAGER_ID, "
+        "PLACE, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, PEC_RECORD, CREATE_DATE, STATE, DESTINE_FLAG, DEPICTION, "
+        "PAY_STATE) VALUES (:nbr, :phoneTime, :prepareTime, :servId, :servName, :sex, :birthday, "
+        ":cardId, :address, :workUnit, :workFunction, :favourite, :recommendId, :recommendName, :managerId, "
+        ":place, :roomId, :roomName, :roomTypeId, :pecRecord, :createDate, :state, :destineFlag, :depiction, "
+        ":payState)"),
+        {{QStringLiteral("nbr"), d.DESTINE_NBR},
+         {QStringLiteral("phoneTime"), dateTimeOrNull(d.PHONE_TIME)},
+         {QStringLiteral("prepareTime"), dateTimeOrNull(d.PREPARE_TIME)},
+         {QStringLiteral("servId"), d.SERV_ID},
+         {QStringLiteral("servName"), d.SERV_NAME},
+         {QStringLiteral("sex"), d.SEX},
+         {QStringLiteral("birthday"), dateOrNull(d.BIRTHDAY)},
+         {QStringLiteral("cardId"), d.CARD_ID},
+         {QStringLiteral("address"), d.ADDRESS},
+         {QStringLiteral("workUnit"), d.WORK_UNIT},
+         {QStringLiteral("workFunction"), d.WORK_FUNCTION},
+         {QStringLiteral("favourite"), d.FAVOURITE},
+         {QStringLiteral("recommendId"), d.RECOMMEND_ID},
+         {QStringLiteral("recommendName"), d.RECOMMEND_NAME},
+         {QStringLiteral("managerId"), d.MANAGER_ID},
+         {QStringLiteral("place"), d.PLACE},
+         {QStringLiteral("roomId"), d.ROOM_ID},
+         {QStringLiteral("roomName"), d.ROOM_NAME},
+         {QStringLiteral("roomTypeId"), d.ROOM_TYPE_ID},
+         {QStringLiteral("pecRecord"), d.PEC_RECORD},
+         {QStringLiteral("createDate"), dateTimeOrNull(d.CREATE_DATE)},
+         {QStringLiteral("state"), d.STATE},
+         {QStringLiteral("destineFlag"), d.DESTINE_FLAG},
+         {QStringLiteral("depiction"), d.DEPICTION},
+         {QStringLiteral("payState"), d.PAY_STATE}});
+}
+
+bool TDestineInfoObj::DeleteDestine(int destineId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM DESTINE WHERE DESTINE_ID = :id"),
+                       {{QStringLiteral("id"), destineId}});
+}
+
+bool TDestineInfoObj::CheckDestineSlot(const QString &roomId, const QString &roomName, const QDateTime &start)
+{
+    const QDate today = appClock().today();
+    const QDate day = start.date();
+    if (day < today) {
+        appMessages().show({QStringLiteral("预定时间小于当前时间,不能预定！"), QStringLiteral("提醒"),
+                            MessageIcon::Warning, int(MessageButton::Ok)});
+        return false;
+    }
+    const QString slot = DestineSlot::codeOfHour(start.time().hour());
+    SqlParams params = slotParams(day, slot);
+    params.insert(QStringLiteral("roomId"), roomId);
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
+            "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> 'JF4' LIMIT 1"), params))
+        return false;
+    if (!sql.Query().next())
+        return true;
+
+    const bool evening = slot == DestineSlot::Evening;
+    QString reason;
+    if (day == today)
+        reason = evening ? QStringLiteral("晚上已经预定,当日晚上不能再预定！")
+                         : QStringLiteral("上午已经预定,当日上午不能再预定！");
+    else
+        reason = evening ? QStringLiteral("这天晚上已经预定,当日晚上不能再预定！")
+                         : QStringLiteral("这天上午已经预定,当日上午不能再预定！");
+    appMessages().show({roomName + QStringLiteral("客房") + reason, QString(), MessageIcon::None,
+                        int(MessageButton::Ok)});
+    return false;
+}
+
+bool TDestineInfoObj::IsRoomDestined(const QString &roomId, int hour, const QDate &day)
+{
+    SqlParams params = slotParams(day, DestineSlot::codeOfHour(hour));
+    params.insert(QStringLiteral("roomId"), roomId);
+    return sql.OpenQuery(QStringLiteral(
+               "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
+               "AND PREPARE_TIME BETWEEN :from AND :to LIMIT 1"), params)
+        && sql.Query().next();
+}
+
+bool TDestineInfoObj::HasPayState(const QString &destineId, const QString &payState)
+{
+    return sql.OpenQuery(QStringLiteral(
+               "SELECT DESTINE_ID FROM DESTINE WHERE DESTINE_ID = :id AND PAY_STATE = :payState"),
+               {{QStringLiteral("id"), destineId}, {QStringLiteral("payState"), payState}})
+        && sql.Query().next() && sql.Query().value(0).toInt() > 0;
+}
+
+void TDestineInfoObj::ShowDestine(ResultGrid &grid, const QString &destineId, const QDate &day)
+{
+    TPublic own;
+    SqlParams params = slotParams(day, QString());
+    params.insert(QStringLiteral("id"), destineId);
+    if (!own.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + RoomUseStateText
+            + QStringLiteral(" AS \"使用状态\", "
+              "CASE WHEN A.PAY_STATE = 'JF0' THEN '未消费' WHEN A.PAY_STATE = 'JF1' THEN '未结账' "
+              "ELSE '已结账' END AS \"消费状态\" "
+              "FROM DESTINE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
+              "LEFT JOIN ROOM C ON A.ROOM_ID = C.ROOM_ID "
+              "LEFT JOIN ROOM_TYPE D ON A.ROOM_TYPE_ID = D.ROOM_TYPE_ID "
+              "LEFT JOIN CARD E ON A.CARD_ID = E.CARD_ID "
+              "LEFT JOIN SERVICE F ON A.SERV_ID = F.SERV_ID "
+              "WHERE A.DESTINE_ID = :id AND A.PREPARE_TIME BETWEEN :from AND :to "
+              "ORDER BY A.DESTINE_ID"), params))
+        return;
+    grid.ShowDataSet(own.Query(), AllRows, {}, {}, {}, {}, fieldRange(1, 25));
+}
+
+void TDestineInfoObj::ShowDestineList(ResultGrid &grid, const QString &roomTypeId, QString &countLabel,
+                                      const QString &slotCode, const QDate &day)
+{
+    // A later day's rooms are all shown as reserved: their current state belongs to today.
+    const QString useState = day > appClock().today() ? QStringLiteral("'预占'") : RoomUseStateText;
+    SqlParams params = slotParams(day, slotCode);
+    QString typeCondition;
+    if (!roomTypeId.isEmpty()) {
+        typeCondition = QStringLiteral(" AND D.ROOM_TYPE_ID = :roomTypeId");
+        params.insert(QStringLiteral("roomTypeId"), roomTypeId);
+    }
+    if (!sql.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + useState
+            + QStringLiteral(" AS \"使用状态\", "
+              "CASE WHEN A.PAY_STATE = 'JF1' THEN '未结账' WHEN A.PAY_STATE = 'JF4' THEN '已结账' "
+              "ELSE '未消费' END AS \"消费状态\" "
+              "FROM ROOM C LEFT JOIN DESTINE A ON C.ROOM_ID = A.ROOM_ID "
+              "LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
+              "LEFT JOIN ROOM_TYPE D ON C.ROOM_TYPE_ID = D.ROOM_TYPE_ID "
+              "LEFT JOIN CARD E ON A.CARD_ID = E.CARD_ID "
+              "LEFT JOIN SERVICE F ON A.SERV_ID = F.SERV_ID "
+              "WHERE A.PREPARE_TIME BETWEEN :from AND :to")
+            + typeCondition
+            + QStringLiteral(" ORDER BY D.ROOM_TYPE_NAME COLLATE ZH, C.ROOM_NAME COLLATE ZH"), params))
+        return;
+    const int rows = countRows(sql.Query());
+    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
+    countLabel = QStringLiteral("当前占用客房数:") + QString::number(rows);
+}
+
+void TDestineInfoObj::ShowRoomUseState(ResultGrid &grid, const QString &roomTypeId, QString &countLabel,
+                                       const QString &slotCode, const QDate &day, const QString &typeFilter)
+{
+    SqlParams params = slotParams(day, slotCode);
+    QString typeCondition;
+    if (typeFilter == QStringLiteral("0")) {
+        typeCondition = QStringLiteral(" WHERE U.ROOM_TYPE_ID = :roomTypeId");
+        params.insert(QStringLiteral("roomTypeId"), roomTypeId);
+    }
+    // Part one: rooms with no reservation in the slot. Part two: each booked room as its
+    // latest-starting reservation stands, when that is also the room's newest reservation there.
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT U.ROOM_TYPE_ID, U.ROOM_ID, U.ROOM_NAME AS \"客房名称\", "
+            "CASE WHEN U.USE_STATE = '0' THEN '空闲' WHEN U.USE_STATE = '1' THEN '预占' ELSE '占用' END "
+            "AS \"使用状态\" FROM ("
+            "SELECT C.ROOM_TYPE_ID, C.ROOM_ID, C.ROOM_NAME, '0' AS USE_STATE FROM ROOM C "
+            "WHERE NOT EXISTS (SELECT 1 FROM DESTINE X WHERE X.ROOM_ID = C.ROOM_ID "
+            "AND X.PREPARE_TIME BETWEEN :from AND :to) "
+            "UNION "
+            "SELECT A.ROOM_TYPE_ID, A.ROOM_ID, A.ROOM_NAME, "
+            "CASE WHEN A.PAY_STATE = 'JF0' THEN '1' WHEN A.PAY_STATE = 'JF1' THEN '2' ELSE '0' END "
+            "FROM DESTINE A WHERE A.PREPARE_TIME BETWEEN :from AND :to "
+            "AND A.PREPARE_TIME = (SELECT MAX(Y.PREPARE_TIME) FROM DESTINE Y WHERE Y.ROOM_ID = A.ROOM_ID "
+            "AND Y.PREPARE_TIME BETWEEN :from AND :to) "
+            "AND A.DESTINE_ID = (SELECT MAX(Z.DESTINE_ID) FROM DESTINE Z WHERE Z.ROOM_ID = A.ROOM_ID "
+            "AND Z.PREPARE_TIME BETWEEN :from AND :to)"
+            ") U")
+            + typeCondition
+            + QStringLiteral(" ORDER BY U.ROOM_TYPE_ID, U.ROOM_NAME COLLATE ZH"), params))
+        return;
+    const int rows = countRows(sql.Query());
+    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1, 2});
+    countLabel = QStringLiteral("客房数:") + QString::number(rows);
+}
+
+void TDestineInfoObj::MarkDestinedRooms()
+{
+    const QDateTime now = appClock().now();
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT A.ROOM_ID FROM DESTINE A JOIN ROOM B ON A.ROOM_ID = B.ROOM_ID "
+            "WHERE A.PAY_STATE = 'JF0' AND A.PREPARE_TIME BETWEEN :from AND :to AND B.USE_STATE = '0'"),
+            slotParams(now.date(), DestineSlot::codeOfHour(now.time().hour()))))
+        return;
+    QList<int> rooms;
+    while (sql.Query().next())
+        rooms.append(sql.Query().value(0).toInt());
+    for (int room : rooms)
+        sql.ExecSQL(QStringLiteral("UPDATE ROOM SET USE_STATE = '1' WHERE ROOM_ID = :roomId"),
+                    {{QStringLiteral("roomId"), room}});
+}
+
+bool TDestineInfoObj::SetPayState(const QString &destineId, const QString &payState)
+{
+    return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :payState WHERE DESTINE_ID = :id"),
+                       {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}});
+}
+
+TNotReceiveInfoObj::TNotReceiveInfoObj() = default;
+
+namespace {
+
+SqlParams callRange(const QString &servId, const QDate &first, const QDate &last)
+{
+    SqlParams params{{QStringLiteral("first"), DbDates::dayStart(first)},
+                     {QStringLiteral("last"), DbDates::dayEnd(last)}};
+    if (!servId.isEmpty())
+        params.insert(QStringLiteral("servId"), servId);
+    return params;
+}
+
+const QString SexText = QStringLiteral(
+    "CASE WHEN %1.SEX = '0' THEN '男' WHEN %1.SEX = '1' THEN '女' ELSE '未知' END AS \"性别\"");
+
+} // namespace
+
+void TNotReceiveInfoObj::ShowNotReceive(const QString &servId, ResultGrid &grid, const QDate &first,
+                                        const QDate &last)
+{
+    // A number may be any of a customer's three telephones.
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT A.DESTINE_NBR AS \"来电号码\", A.PHONE_TIME AS \"来电时间\", "
+            "CASE WHEN A.STATE = '0' THEN '未处理' ELSE '已处理' END AS \"处理状态\", "
+            "B.SERV_ID AS \"档案编号\", B.SERV_NAME AS \"客户名称\", ") + SexText.arg(QStringLiteral("B"))
+            + QStringLiteral(", B.BIRTHDAY AS \"生日\", B.WORK_UNIT AS \"工作单位\", "
+              "B.WORK_FUNCTION AS \"职务\", B.FAVOURITE AS \"喜好\" "
+              "FROM NOT_RECEIVE A LEFT JOIN SERVICE B ON B.SERV_NBR = A.DESTINE_NBR "
+              "OR B.SERV_NBR2 = A.DESTINE_NBR OR B.SERV_NBR3 = A.DESTINE_NBR "
+              "WHERE A.CREATE_DATE BETWEEN :first AND :last")
+            + (servId.isEmpty() ? QString() : QStringLiteral(" AND B.SERV_ID = :servId"))
+            + QStringLiteral(" ORDER BY A.PHONE_TIME"),
+            callRange(servId, first, last)))
+        return;
+    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
+}
+
+void TNotReceiveInfoObj::ShowReceived(const QString &servId, ResultGrid &grid, const QDate &first,
+                                      const QDate &last)
+{
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT A.DESTINE_NBR AS \"来电号码\", A.PHONE_TIME AS \"来电时间\", "
+            "A.SERV_ID AS \"档案编号\", A.SERV_NAME AS \"客户名称\", ") + SexText.arg(QStringLiteral("A"))
+            + QStringLiteral(", A.BIRTHDAY AS \"生日\", A.WORK_UNIT AS \"工作单位\", "
+              "A.WORK_FUNCTION AS \"职务\", A.FAVOURITE AS \"喜好\" "
+              "FROM DESTINE A WHERE A.CREATE_DATE BETWEEN :first AND :last")
+            + (servId.isEmpty() ? QString() : QStringLiteral(" AND A.SERV_ID = :servId"))
+            + QStringLiteral(" ORDER BY A.PHONE_TIME"),
+            callRange(servId, first, last)))
+        return;
+    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
+}
+
+bool TNotReceiveInfoObj::AddNotReceive(const TPNotReceive &call)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "INSERT INTO NOT_RECEIVE (DESTINE_NBR, PHONE_TIME, CREATE_DATE, STATE) "
+        "VALUES (:nbr, :phoneTime, :createDate, :state)"),
+        {{QStringLiteral("nbr"), call.DESTINE_NBR},
+         {QStringLiteral("phoneTime"), dateTimeOrNull(call.PHONE_TIME)},
+         {QStringLiteral("createDate"), dateTimeOrNull(call.CREATE_DATE)},
+         {QStringLiteral("state"), call.STATE}});
+}

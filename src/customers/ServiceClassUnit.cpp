@@ -1,0 +1,328 @@
+#include "ServiceClassUnit.h"
+
+#include "DbDates.h"
+#include "ResultGrid.h"
+#include "StateCodes.h"
+
+#include "AppState.h"
+#include "Clock.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Null dates are stored as NULL: an empty birthday stays empty instead of becoming a date.
+QVariant dbDate(const QDateTime &when)
+{
+    return when.isValid() ? QVariant(DbDates::dateTime(when)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+// The sex word of the lookups and the comment lists; the customer list has its own, coarser one.
+const QString SexWordOrUnknown = QStringLiteral(
+    "CASE WHEN %1 = '0' THEN '男' WHEN %1 = '1' THEN '女' ELSE '未知' END");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TServiceInfoObj
+
+TServiceInfoObj::TServiceInfoObj() = default;
+
+bool TServiceInfoObj::AddService(const TService &s)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, "
+        "ADDRESS, WORK_UNIT, WORK_FUNCTION, FAVOURITE, CARD_ID, CARD_NBR, RECOMMEND_ID, RECOMMEND_NAME, "
+        "MANAGER_ID, CREATE_DATE, STATE_TIME, STATE, DEPICTION, POST_NBR, CAR_NBR, SERV_NBR, SERV_NBR2, SERV_NBR3) "
+        "VALUES (:servId, :name, :sex, :birthday, :pec1, :pec2, :pec3, "
+        ":address, :workUnit, :workFunction, :favourite, :cardId, :cardNbr, :recommendId, :recommendName, "
+        ":managerId, :created, :stateTime, :state, :depiction, :post, :car, :nbr1, :nbr2, :nbr3)"),
+        {{QStringLiteral("servId"), s.SERV_ID},
+         {QStringLiteral("name"), s.SERV_NAME},
+         {QStringLiteral("sex"), s.SEX},
+         {QStringLiteral("birthday"), dbDate(s.BIRTHDAY)},
+         {QStringLiteral("pec1"), s.PEC_ONE_DAY},
+         {QStringLiteral("pec2"), s.PEC_TWO_DAY},
+         {QStringLiteral("pec3"), s.PEC_THREE_DAY},
+         {QStringLiteral("address"), s.ADDRESS},
+         {QStringLiteral("workUnit"), s.WORK_UNIT},
+         {QStringLiteral("workFunction"), s.WORK_FUNCTION},
+         {QStringLiteral("favourite"), s.FAVOURITE},
+         {QStringLiteral("cardId"), s.CARD_ID},
+         {QStringLiteral("cardNbr"), s.CARD_NBR},
+         {QStringLiteral("recommendId"), s.RECOMMEND_ID},
+         {QStringLiteral("recommendName"), s.RECOMMEND_NAME},
+         {QStringLiteral("managerId"), s.MANAGER_ID},
+         {QStringLiteral("created"), dbDate(s.CREATE_DATE)},
+         {QStringLiteral("stateTime"), dbDate(s.STATE_TIME)},
+         {QStringLiteral("state"), s.STATE},
+         {QStringLiteral("depiction"), s.DEPICTION},
+         {QStringLiteral("post"), s.POST_NBR},
+         {QStringLiteral("car"), s.CAR_NBR},
+         {QStringLiteral("nbr1"), s.SERV_NBR},
+         {QStringLiteral("nbr2"), s.SERV_NBR2},
+         {QStringLiteral("nbr3"), s.SERV_NBR3}});
+}
+
+bool TServiceInfoObj::UpdateService(const TService &s)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "UPDATE SERVICE SET SERV_NAME = :name, SEX = :sex, BIRTHDAY = :birthday, PEC_ONE_DAY = :pec1, "
+        "PEC_TWO_DAY = :pec2, PEC_THREE_DAY = :pec3, ADDRESS = :address, WORK_UNIT = :workUnit, "
+        "WORK_FUNCTION = :workFunction, FAVOURITE = :favourite, CARD_ID = :cardId, CARD_NBR = :cardNbr, "
+        "RECOMMEND_ID = :recommendId, RECOMMEND_NAME = :recommendName, MANAGER_ID = :managerId, "
+        "STATE_TIME = :stateTime, DEPICTION = :depiction, POST_NBR = :post, CAR_NBR = :car, "
+        "SERV_NBR = :nbr1, SERV_NBR2 = :nbr2, SERV_NBR3 = :nbr3 WHERE SERV_ID = :servId"),
+        {{QStringLiteral("servId"), s.SERV_ID},
+         {QStringLiteral("name"), s.SERV_NAME},
+         {QStringLiteral("sex"), s.SEX},
+         {QStringLiteral("birthday"), dbDate(s.BIRTHDAY)},
+         {QStringLiteral("pec1"), s.PEC_ONE_DAY},
+         {QStringLiteral("pec2"), s.PEC_TWO_DAY},
+         {QStringLiteral("pec3"), s.PEC_THREE_DAY},
+         {QStringLiteral("address"), s.ADDRESS},
+         {QStringLiteral("workUnit"), s.WORK_UNIT},
+         {QStringLiteral("workFunction"), s.WORK_FUNCTION},
+         {QStringLiteral("favourite"), s.FAVOURITE},
+         {QStringLiteral("cardId"), s.CARD_ID},
+         {QStringLiteral("cardNbr"), s.CARD_NBR},
+         {QStringLiteral("recommendId"), s.RECOMMEND_ID},
+         {QStringLiteral("recommendName"), s.RECOMMEND_NAME},
+         {QStringLiteral("managerId"), s.MANAGER_ID},
+         {QStringLiteral("stateTime"), dbDate(s.STATE_TIME)},
+         {QStringLiteral("depiction"), s.DEPICTION},
+         {QStringLiteral("post"), s.POST_NBR},
+         {QStringLiteral("car"), s.CAR_NBR},
+         {QStringLiteral("nbr1"), s.SERV_NBR},
+         {QStringLiteral("nbr2"), s.SERV_NBR2},
+         {QStringLiteral("nbr3"), s.SERV_NBR3}});
+}
+
+bool TServiceInfoObj::DeleteService(int servId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM SERVICE WHERE SERV_ID = :servId"),
+                       {{QStringLiteral("servId"), servId}});
+}
+
+bool TServiceInfoObj::DeleteAllServices()
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM SERVICE "));
+}
+
+int TServiceInfoObj::GetMaxServId()
+{
+    // MAX over the SERV_ID index: one index seek, also with 100,000 customers.
+    return sql.scalar(QStringLiteral(
+        "SELECT SERV_ID SERV_ID FROM SERVICE WHERE SERV_ID = (SELECT MAX(SERV_ID) FROM SERVICE)")).toInt();
+}
+
+bool TServiceInfoObj::ServiceExistsByPhone(const QString &phone)
+{
+    // Three equality tests on indexed columns: SQLite answers the OR with the three indexes.
+    return sql.OpenQuery(QStringLiteral(
+               "SELECT SERV_ID FROM SERVICE "
+               "WHERE SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone LIMIT 1"),
+               {{QStringLiteral("phone"), phone}})
+        && sql.Query().next();
+}
+
+void TServiceInfoObj::GetServiceByPhone(const QString &phone, TService &service)
+{
+    TService found;
+    const bool opened = sql.OpenQuery(QStringLiteral(
+        "SELECT SERV_ID 档案编号, SERV_NAME 客户名称, SERV_NBR 联系电话1, SERV_NBR2 联系电话2, "
+        "SERV_NBR3 联系电话3, %1 性别, BIRTHDAY 生日, WORK_UNIT 单位, WORK_FUNCTION 职务, CARD_ID, "
+        "POST_NBR 邮编, CAR_NBR 车牌号, FAVOURITE 喜好, RECOMMEND_ID 客源编号, DEPICTION 备注 "
+        "FROM SERVICE WHERE STATE = :valid "
+        "AND (SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone)")
+        .arg(SexWordOrUnknown.arg(QStringLiteral("SEX"))),
+        {{QStringLiteral("valid"), StateCode::Valid}, {QStringLiteral("phone"), phone}});
+    if (opened && sql.Query().next()) {
+        const QSqlQuery &q = sql.Query();
+        found.SERV_ID = q.value(QStringLiteral("档案编号")).toInt();
+        found.SERV_NAME = q.value(QStringLiteral("客户名称")).toString();
+        found.SEX = q.value(QStringLiteral("性别")).toString();
+        const QString birthday = q.value(QStringLiteral("生日")).toString();
+        if (!birthday.isEmpty())
+            found.BIRTHDAY = DbDates::parse(birthday);
+        found.WORK_UNIT = q.value(QStringLiteral("单位")).toString();
+        found.WORK_FUNCTION = q.value(QStringLiteral("职务")).toString();
+        found.CARD_ID = q.value(QStringLiteral("CARD_ID")).toInt();
+        found.POST_NBR = q.value(QStringLiteral("邮编")).toString();
+        found.CAR_NBR = q.value(QStringLiteral("车牌号")).toString();
+        found.FAVOURITE = q.value(QStringLiteral("喜好")).toString();
+        found.RECOMMEND_ID = q.value(QStringLiteral("客源编号")).toInt();
+        found.DEPICTION = q.value(QStringLiteral("备注")).toString();
+    }
+    service = found;
+}
+
+void TServiceInfoObj::ClearService(TService &service)
+{
+    service = TService();
+}
+
+QString TServiceInfoObj::ServiceListColumns()
+{
+    return QStringLiteral(
+        "A.SERV_ID 档案编号, A.SERV_NAME 客户名称, A.SERV_NBR 联系电话1, A.SERV_NBR2 联系电话2, "
+        "A.SERV_NBR3 联系电话3, CASE WHEN A.SEX = '0' THEN '男' ELSE '女' END 性别, A.BIRTHDAY 生日, "
+        "A.WORK_UNIT 单位, A.WORK_FUNCTION 职务, B.CARD_NAME 所持卡, A.CARD_NBR 卡号, A.POST_NBR 邮编, "
+        "A.CAR_NBR 车牌号, A.FAVOURITE 喜好, A.PEC_ONE_DAY 特殊纪念日1, A.PEC_TWO_DAY 特殊纪念日2, "
+        "A.PEC_THREE_DAY 特殊纪念日3, A.RECOMMEND_NAME 客源, A.DEPICTION 备注, '消费情况' 查看消费情况");
+}
+
+void TServiceInfoObj::ListServices(ResultGrid &grid)
+{
+    // 100,000 customers are read once, front to back.
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(
+        QStringLiteral("SELECT %1 FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
+                       "WHERE A.STATE = :valid").arg(ServiceListColumns()),
+        {{QStringLiteral("valid"), StateCode::Valid}});
+    sql.setForwardOnly(false);
+    if (opened)
+        grid.ShowDataSet(sql.Query(), AllRows, {ServiceListLinkColumn}, {}, {}, {}, {});
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPCommentInfoObj
+
+TPCommentInfoObj::TPCommentInfoObj() = default;
+
+bool TPCommentInfoObj::AddComment(const TPComment &comment)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "INSERT INTO SERV_COMMENT (SERV_ID, CREATE_DATE, DEPICTION) VALUES (:servId, :created, :depiction)"),
+        {{QStringLiteral("servId"), comment.SERV_ID},
+         {QStringLiteral("created"), dbDate(comment.CREATE_DATE)},
+         {QStringLiteral("depiction"), comment.DEPICTION}});
+}
+
+bool TPCommentInfoObj::UpdateComment(const TPComment &comment)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "UPDATE SERV_COMMENT SET DEPICTION = :depiction WHERE SERV_ID = :servId AND ROW_ID = :rowId"),
+        {{QStringLiteral("depiction"), comment.DEPICTION},
+         {QStringLiteral("servId"), comment.SERV_ID},
+         {QStringLiteral("rowId"), comment.ROW_ID}});
+}
+
+bool TPCommentInfoObj::DeleteComment(const QString &rowId, const QString &servId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM SERV_COMMENT WHERE ROW_ID = :rowId AND SERV_ID = :servId"),
+                       {{QStringLiteral("rowId"), rowId.trimmed().toInt()},
+                        {QStringLiteral("servId"), servId.trimmed().toInt()}});
+}
+
+void TPCommentInfoObj::ListComments(const QString &filterFlag, const QString &servId, ResultGrid &grid)
+{
+    list(filterFlag, servId, nullptr, nullptr, grid);
+}
+
+void TPCommentInfoObj::ListCommentsByDate(const QString &filterFlag, const QString &servId,
+                                          const QDate &firstDay, const QDate &lastDay, ResultGrid &grid)
+{
+    list(filterFlag, servId, &firstDay, &lastDay, grid);
+}
+
+void TPCommentInfoObj::list(const QString &filterFlag, const QString &servId, const QDate *firstDay,
+                            const QDate *lastDay, ResultGrid &grid)
+{
+    QString conditions;
+    SqlParams params;
+    if (filterFlag.trimmed() == QLatin1String("0")) {
+        conditions += QStringLiteral(" AND A.SERV_ID = :servId");
+        params.insert(QStringLiteral("servId"), servId.trimmed().toInt());
+    }
+    if (firstDay && lastDay) {
+        conditions += QStringLiteral(" AND A.CREATE_DATE BETWEEN :from AND :to");
+        params.insert(QStringLiteral("from"), DbDates::dayStart(*firstDay));
+        params.insert(QStringLiteral("to"), DbDates::dayEnd(*lastDay));
+    }
+    const QString statement = QStringLiteral(
+        "SELECT A.ROW_ID 记录号, A.SERV_ID 档案编号, B.SERV_NAME 客户名称, B.SERV_NBR 联系电话, %1 性别, "
+        "B.BIRTHDAY 生日, B.WORK_UNIT 工作单位, B.WORK_FUNCTION 职务, B.FAVOURITE 喜好, "
+        "A.CREATE_DATE 留言时间, A.DEPICTION 客户留言 "
+        "FROM SERV_COMMENT A LEFT JOIN SERVICE B ON A.SERV_ID = B.SERV_ID "
+        "WHERE 1 = 1%2 ORDER BY A.CREATE_DATE")
+        .arg(SexWordOrUnknown.arg(QStringLiteral("B.SEX")), conditions);
+    if (sql.OpenQuery(statement, params))
+        grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1});
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRecommendInfoObj
+
+TRecommendInfoObj::TRecommendInfoObj() = default;
+
+bool TRecommendInfoObj::AddRecommend(const TPRecommend &link)
+{
+    return sql.ExecSQL(QStringLiteral(
+        "INSERT INTO SERV_RECOMMEND (SERV_ID, RECOMMEND_ID, CREATE_DATE, STATE) "
+        "VALUES (:servId, :recommendId, :created, :state)"),
+        {{QStringLiteral("servId"), link.SERV_ID},
+         {QStringLiteral("recommendId"), link.RECOMMEND_ID},
+         {QStringLiteral("created"), dbDate(link.CREATE_DATE)},
+         {QStringLiteral("state"), link.STATE}});
+}
+
+bool TRecommendInfoObj::mirroredLink(int servId, int &rowId, int &recommendId)
+{
+    rowId = 0;
+    recommendId = 0;
+    const bool opened = sql.OpenQuery(QStringLiteral(
+        "SELECT S.RECOMMEND_ID, (SELECT MIN(L.ROW_ID) FROM SERV_RECOMMEND L "
+        "WHERE L.SERV_ID = S.SERV_ID AND L.RECOMMEND_ID = S.RECOMMEND_ID) "
+        "FROM SERVICE S WHERE S.SERV_ID = :servId AND S.RECOMMEND_ID <> 0 LIMIT 1"),
+        {{QStringLiteral("servId"), servId}});
+    if (!opened)
+        return false;
+    if (sql.Query().next()) {
+        recommendId = sql.Query().value(0).toInt();
+        rowId = sql.Query().value(1).toInt();
+    }
+    return true;
+}
+
+bool TRecommendInfoObj::UpdateRecommend(const TPRecommend &link)
+{
+    int rowId = 0;
+    int previous = 0;
+    if (!mirroredLink(link.SERV_ID, rowId, previous))
+        return false;
+    if (rowId != 0 && previous == link.RECOMMEND_ID)
+        return true; // the file keeps its recommender, and its link stays as it was
+    const QDateTime created = link.CREATE_DATE.isValid() ? link.CREATE_DATE : appClock().now();
+    if (rowId == 0) {
+        TPRecommend added = link;
+        added.CREATE_DATE = created;
+        if (added.STATE.isEmpty())
+            added.STATE = StateCode::Valid;
+        return AddRecommend(added);
+    }
+    return sql.ExecSQL(QStringLiteral(
+        "UPDATE SERV_RECOMMEND SET RECOMMEND_ID = :recommendId, CREATE_DATE = :created WHERE ROW_ID = :rowId"),
+        {{QStringLiteral("recommendId"), link.RECOMMEND_ID},
+         {QStringLiteral("created"), dbDate(created)},
+         {QStringLiteral("rowId"), rowId}});
+}
+
+bool TRecommendInfoObj::DeleteRecommend(const TPRecommend &link)
+{
+    if (link.RECOMMEND_ID != 0)
+        return sql.ExecSQL(QStringLiteral(
+            "DELETE FROM SERV_RECOMMEND WHERE SERV_ID = :servId AND RECOMMEND_ID = :recommendId"),
+            {{QStringLiteral("servId"), link.SERV_ID}, {QStringLiteral("recommendId"), link.RECOMMEND_ID}});
+    int rowId = 0;
+    int previous = 0;
+    if (!mirroredLink(link.SERV_ID, rowId, previous))
+        return false;
+    return rowId == 0 || DeleteRecommendRow(QString::number(rowId));
+}
+
+bool TRecommendInfoObj::DeleteRecommendRow(const QString &rowId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM SERV_RECOMMEND WHERE ROW_ID = :rowId"),
+                       {{QStringLiteral("rowId"), rowId.trimmed().toInt()}});
+}

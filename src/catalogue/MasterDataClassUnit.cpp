@@ -1,0 +1,95 @@
+#include "MasterDataClassUnit.h"
+
+#include "UnitDataConnPool.h"
+
+#include "AppState.h"
+#include "Messages.h"
+
+#include <QSqlError>
+
+TMasterDataObj::TMasterDataObj(TMasterDataTable table)
+    : m_table(std::move(table))
+{
+    // Without a pool (before login, or in a tool) the editor still works on a query of its own.
+    m_query = DBPool() ? DBPool()->GetQuery() : IDBQueryPtr(new TDBQuery(mainConnection()));
+}
+
+QSqlQuery &TMasterDataObj::Query()
+{
+    return m_query->GetADOQuery();
+}
+
+bool TMasterDataObj::run(const QString &sql, const SqlParams &params)
+{
+    // Bound as typed values (NULL for a selector without a choice), which the pool's
+    // "name=value" lines cannot carry; so the pooled query is prepared here.
+    mainConnection().ensureOpen();
+    QSqlQuery &query = Query();
+    query = QSqlQuery(mainConnection().database());
+    bool ok = query.prepare(sql);
+    if (ok) {
+        bindParams(query, sql, params);
+        ok = query.exec();
+    }
+    if (!ok) {
+        const QSqlError error = query.lastError();
+        appMessages().error(error.text().trimmed().isEmpty() ? sql : error.text(), QStringLiteral("错误"));
+    }
+    return ok;
+}
+
+bool TMasterDataObj::List(ResultGrid &grid)
+{
+    return ListWith(grid, m_table.listSql, {});
+}
+
+bool TMasterDataObj::ListWith(ResultGrid &grid, const QString &sql, const SqlParams &params)
+{
+    if (!run(sql, params))
+        return false;
+    grid.ShowDataSet(Query(), AllRows, {}, {}, {}, {}, m_table.hiddenFields);
+    return true;
+}
+
+bool TMasterDataObj::Insert(const SqlParams &values)
+{
+    return run(m_table.insertSql, values);
+}
+
+bool TMasterDataObj::Update(const SqlParams &values)
+{
+    return run(m_table.updateSql, values);
+}
+
+bool TMasterDataObj::Delete(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return true;
+    QStringList placeholders;
+    SqlParams values;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString name = QStringLiteral("k%1").arg(i);
+        placeholders.append(QLatin1Char(':') + name);
+        values.insert(name, keys.at(i));
+    }
+    // Table and key column come from the editor's declaration, the keys are bound.
+    return run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                   .arg(m_table.tableName, m_table.keyColumn, placeholders.join(QLatin1Char(','))),
+               values);
+}
+
+int TMasterDataObj::IsReferenced(const QString &key)
+{
+    if (m_table.guardSql.isEmpty())
+        return 0;
+    if (!run(m_table.guardSql, {{QStringLiteral("KEY"), key}}))
+        return -1;
+    const bool referenced = Query().next();
+    Query().finish();
+    return referenced ? 1 : 0;
+}
+
+bool TMasterDataObj::Open(const QString &sql, const SqlParams &params)
+{
+    return run(sql, params);
+}

@@ -138,7 +138,7 @@ bool TDestineInfoObj::CheckDestineSlot(const QString &roomId, const QString &roo
     }
     const QString slot = DestineSlot::codeOfHour(start.time().hour());
     SqlParams params = slotParams(day, slot);
-    params.insert(QStringLiteral("roomId"), roomId);
+    params.insert(QStringLiteral("roomId"), roomId.toInt());
     if (!sql.OpenQuery(QStringLiteral(
             "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
             "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> 'JF4' LIMIT 1"), params))
@@ -162,7 +162,7 @@ bool TDestineInfoObj::CheckDestineSlot(const QString &roomId, const QString &roo
 bool TDestineInfoObj::IsRoomDestined(const QString &roomId, int hour, const QDate &day)
 {
     SqlParams params = slotParams(day, DestineSlot::codeOfHour(hour));
-    params.insert(QStringLiteral("roomId"), roomId);
+    params.insert(QStringLiteral("roomId"), roomId.toInt());
     return sql.OpenQuery(QStringLiteral(
                "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
                "AND PREPARE_TIME BETWEEN :from AND :to LIMIT 1"), params)
@@ -173,7 +173,7 @@ bool TDestineInfoObj::HasPayState(const QString &destineId, const QString &paySt
 {
     return sql.OpenQuery(QStringLiteral(
                "SELECT DESTINE_ID FROM DESTINE WHERE DESTINE_ID = :id AND PAY_STATE = :payState"),
-               {{QStringLiteral("id"), destineId}, {QStringLiteral("payState"), payState}})
+               {{QStringLiteral("id"), destineId.toInt()}, {QStringLiteral("payState"), payState}})
         && sql.Query().next() && sql.Query().value(0).toInt() > 0;
 }
 
@@ -181,7 +181,7 @@ void TDestineInfoObj::ShowDestine(ResultGrid &grid, const QString &destineId, co
 {
     TPublic own;
     SqlParams params = slotParams(day, QString());
-    params.insert(QStringLiteral("id"), destineId);
+    params.insert(QStringLiteral("id"), destineId.toInt());
     if (!own.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + RoomUseStateText
             + QStringLiteral(" AS \"使用状态\", "
               "CASE WHEN A.PAY_STATE = 'JF0' THEN '未消费' WHEN A.PAY_STATE = 'JF1' THEN '未结账' "
@@ -206,7 +206,7 @@ void TDestineInfoObj::ShowDestineList(ResultGrid &grid, const QString &roomTypeI
     QString typeCondition;
     if (!roomTypeId.isEmpty()) {
         typeCondition = QStringLiteral(" AND D.ROOM_TYPE_ID = :roomTypeId");
-        params.insert(QStringLiteral("roomTypeId"), roomTypeId);
+        params.insert(QStringLiteral("roomTypeId"), roomTypeId.toInt());
     }
     if (!sql.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + useState
             + QStringLiteral(" AS \"使用状态\", "
@@ -233,7 +233,7 @@ void TDestineInfoObj::ShowRoomUseState(ResultGrid &grid, const QString &roomType
     QString typeCondition;
     if (typeFilter == QStringLiteral("0")) {
         typeCondition = QStringLiteral(" WHERE U.ROOM_TYPE_ID = :roomTypeId");
-        params.insert(QStringLiteral("roomTypeId"), roomTypeId);
+        params.insert(QStringLiteral("roomTypeId"), roomTypeId.toInt());
     }
     // Part one: rooms with no reservation in the slot. Part two: each booked room as its
     // latest-starting reservation stands, when that is also the room's newest reservation there.
@@ -280,7 +280,7 @@ void TDestineInfoObj::MarkDestinedRooms()
 bool TDestineInfoObj::SetPayState(const QString &destineId, const QString &payState)
 {
     return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :payState WHERE DESTINE_ID = :id"),
-                       {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}});
+                       {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId.toInt()}});
 }
 
 TNotReceiveInfoObj::TNotReceiveInfoObj() = default;
@@ -292,7 +292,7 @@ SqlParams callRange(const QString &servId, const QDate &first, const QDate &last
     SqlParams params{{QStringLiteral("first"), DbDates::dayStart(first)},
                      {QStringLiteral("last"), DbDates::dayEnd(last)}};
     if (!servId.isEmpty())
-        params.insert(QStringLiteral("servId"), servId);
+        params.insert(QStringLiteral("servId"), servId.toInt());
     return params;
 }
 

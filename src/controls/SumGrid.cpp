@@ -1,52 +1,773 @@
 #include "SumGrid.h"
 
-#include <QAbstractTableModel>
-#include <QMenu>
-#include <QSqlQuery>
+#include "SumGridModel.h"
 
-class SumGridModel : public QAbstractTableModel {
+#include "AppState.h"
+#include "Messages.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor LinkColor(0, 0, 255);
+const QColor TopLeftColor(255, 0, 0);
+const QColor TotalColor(0, 128, 128);
+const QColor OddRowColor(254, 255, 217);
+const QColor EvenRowColor(245, 250, 250);
+const QColor SubtotalColor(243, 221, 251);
+const QColor SelectedColor(204, 228, 247);
+const QString TotalLabel = QStringLiteral(" 合计");
+const QString Subtotal = QStringLiteral("小计");
+const QString Total = QStringLiteral("合计");
+
+constexpr int TextInset = 3;
+constexpr int CheckRoom = 23; // column 0 text starts this much further right
+constexpr int DefaultRowHeight = 20;
+constexpr int RowNumberWidth = 64;
+
+bool inSet(const ColumnSet &set, int n)
+{
+    return n >= 0 && n <= 255 && set.contains(n);
+}
+
+ColumnSet limited(const ColumnSet &set)
+{
+    ColumnSet result;
+    for (int n : set) {
+        if (n >= 0 && n <= 255)
+            result.insert(n);
+    }
+    return result;
+}
+
+// The value of a field as the grid shows it; floating-point values in plain decimal notation
+// with at most 15 significant digits (never "1e+06").
+QString fieldText(const QVariant &value, bool floating)
+{
+    if (value.isNull())
+        return QString();
+    if (floating) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok) {
+            QString text = QString::number(number, 'g', 15);
+            if (text.contains(QLatin1Char('e')))
+                text = QString::number(number, 'f', QLocale::FloatingPointShortest);
+            return text;
+        }
+    }
+    return value.toString();
+}
+
+QString shortestNumber(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return text;
+}
+
+bool readNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString trimmedRight(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+// Same order as the database's ZH collation, so a grid sorted by a name agrees with
+// "ORDER BY ... COLLATE ZH".
+const QCollator &zhCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
+        c.setNumericMode(false);
+        c.setCaseSensitivity(Qt::CaseSensitive);
+        return c;
+    }();
+    return collator;
+}
+
+// RAII hourglass.
+class WaitCursor {
 public:
-    explicit SumGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 1; }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-TSumGrid::TSumGrid(QWidget *parent) : QTableView(parent), m_model(new SumGridModel(this)) { setModel(m_model); }
+} // namespace
+
+// Draws each cell by the grid's rules: link style, the selection's top-left cell in red, the
+// total row in teal, alternating and subtotal backgrounds, marks and check boxes in column 0.
+class SumGridDelegate final : public QStyledItemDelegate {
+public:
+    explicit SumGridDelegate(TSumGrid *grid) : QStyledItemDelegate(grid), grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int col = index.column();
+        const int row = index.row() + 1;
+        const int lastRow = grid->RowCount() - 1;
+        const bool dataRow = row >= 1 && row <= lastRow;
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QString firstText = grid->Cells(1, row);
+        const QRect rect = option.rect;
+
+        QFont font = option.font;
+        QColor textColor = option.palette.color(QPalette::Text);
+        if (inSet(grid->m_linkColumns, col) && dataRow && !firstText.contains(Subtotal)
+            && !firstText.contains(Total)) {
+            textColor = LinkColor;
+            font.setUnderline(true);
+        }
+        const QRect selection = grid->Selection();
+        if (col == selection.left() && row == selection.top() && grid->selectionModel()->hasSelection())
+            textColor = TopLeftColor;
+        if (row == lastRow && !grid->m_sumColumns.isEmpty())
+            textColor = TotalColor;
+
+        QColor background = col == 0 ? option.palette.color(QPalette::Button) : option.palette.color(QPalette::Base);
+        if (grid->m_rowColor && dataRow)
+            background = row % 2 == 1 ? OddRowColor : EvenRowColor;
+        if (col != 0 && firstText.trimmed().contains(Subtotal))
+            background = SubtotalColor;
+        if (col != 0 && (option.state & QStyle::State_Selected))
+            background = SelectedColor;
+        if (col == 0 && grid->IsRowSelected(row))
+            textColor = TopLeftColor;
+        if (grid->m_onDrowRowColor) {
+            QColor chosen = Qt::black;
+            grid->m_onDrowRowColor(grid, row, chosen);
+            textColor = chosen;
+        }
+
+        painter->save();
+        painter->fillRect(rect, background);
+        int textLeft = rect.left() + TextInset;
+        if (col == 0)
+            textLeft += CheckRoom;
+        const QRect textRect(QPoint(textLeft, rect.top()), QPoint(rect.right() - TextInset, rect.bottom()));
+        painter->setFont(font);
+        painter->setPen(textColor);
+        const Qt::Alignment align = Qt::AlignVCenter
+            | (inSet(grid->m_rightColumns, col) ? Qt::AlignRight : Qt::AlignLeft);
+        painter->drawText(textRect, int(align | Qt::TextSingleLine), text);
+
+        if (col == 0 && dataRow && !grid->m_marks.isEmpty()) {
+            const QRect box(QPoint(textLeft - 21, rect.top() + 2), QPoint(textLeft - 1, rect.bottom() - 2));
+            const int side = qMin(box.width(), box.height());
+            const QRect square(box.left(), box.top() + (box.height() - side) / 2, side, side);
+            painter->setPen(QColor(96, 96, 96));
+            painter->setBrush(Qt::white);
+            painter->drawRect(square.adjusted(0, 0, -1, -1));
+            if (grid->IsRowSelected(row)) {
+                QPen tick(Qt::black, 2);
+                painter->setPen(tick);
+                painter->setRenderHint(QPainter::Antialiasing);
+                const QPointF a(square.left() + side * 0.22, square.top() + side * 0.52);
+                const QPointF b(square.left() + side * 0.42, square.top() + side * 0.72);
+                const QPointF c(square.left() + side * 0.78, square.top() + side * 0.28);
+                painter->drawPolyline(QList<QPointF>{a, b, c});
+            }
+        }
+        painter->restore();
+    }
+
+private:
+    TSumGrid *grid;
+};
+
+TSumGrid::TSumGrid(QWidget *parent) : QTableView(parent), m_model(new SumGridModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new SumGridDelegate(this));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setContextMenuPolicy(Qt::NoContextMenu); // the right button opens our own menu
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
+    verticalHeader()->setMinimumSectionSize(DefaultRowHeight);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    viewport()->setMouseTracking(true);
+    buildMenu();
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        WaitCursor wait;
+        emit OnClick(index.column(), index.row() + 1);
+    });
+
+    // Created state: two rows, placeholder titles until the first fill.
+    m_model->resize(2, 2);
+    m_model->setCell(1, 0, QStringLiteral("   A"));
+    m_model->setCell(0, 1, QStringLiteral("   1"));
+    setColumnWidth(0, RowNumberWidth);
+}
+
 TSumGrid::~TSumGrid() = default;
-void TSumGrid::ShowDataSet(QSqlQuery &, int, const ColumnSet &, const ColumnSet &, const ColumnSet &,
-                           const ColumnSet &, const ColumnSet &) {}
-void TSumGrid::ShowDataSet(QSqlQuery &, int, const ColumnSet &, const ColumnSet &, const ColumnSet &) {}
-void TSumGrid::ShowDataSet(int, const ColumnSet &, const ColumnSet &, const ColumnSet &, const ColumnSet &,
-                           const ColumnSet &) {}
-bool TSumGrid::AddTotalRow(const ColumnSet &, const ColumnSet &) { return false; }
-void TSumGrid::ClearGrid() {}
-QString TSumGrid::GetCellByTitle(int, const QString &) const { return {}; }
-QString TSumGrid::GetHiddenValue(const QString &, int) const { return {}; }
-QString TSumGrid::HiddenRecord(int) const { return {}; }
-int TSumGrid::RowCount() const { return 2; }
-int TSumGrid::ColCount() const { return 2; }
-void TSumGrid::setRowCount(int) {}
-void TSumGrid::setColCount(int) {}
-QString TSumGrid::Cells(int, int) const { return {}; }
-void TSumGrid::setCells(int, int, const QString &) {}
-QStringList TSumGrid::RowTexts(int) const { return {}; }
-int TSumGrid::Row() const { return 1; }
-int TSumGrid::Col() const { return 1; }
-void TSumGrid::setCurrentCell(int, int) {}
-QRect TSumGrid::Selection() const { return {}; }
-void TSumGrid::SelectRow(int, bool) {}
-void TSumGrid::MarkRow(int, bool) {}
-void TSumGrid::SelectAllRows(bool) {}
-bool TSumGrid::IsRowSelected(int) const { return false; }
-bool TSumGrid::HasSelectEd() const { return false; }
-QList<int> TSumGrid::SelectedRows() const { return {}; }
-bool TSumGrid::SortColumn(int, bool) { return false; }
-void TSumGrid::SwapRows(int, int) {}
-void TSumGrid::setRowColor(bool on) { m_rowColor = on; }
-void TSumGrid::setOnDrowRowColor(DrawRowColorHandler handler) { m_onDrowRowColor = std::move(handler); }
-QString TSumGrid::MoneyFormat(const QString &value) { return value; }
-void TSumGrid::mousePressEvent(QMouseEvent *event) { QTableView::mousePressEvent(event); }
-void TSumGrid::mouseMoveEvent(QMouseEvent *event) { QTableView::mouseMoveEvent(event); }
-void TSumGrid::mouseDoubleClickEvent(QMouseEvent *event) { QTableView::mouseDoubleClickEvent(event); }
-void TSumGrid::currentChanged(const QModelIndex &c, const QModelIndex &p) { QTableView::currentChanged(c, p); }
+
+void TSumGrid::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_sortDescending = m_menu->addAction(QStringLiteral("降  序"), this, [this] { SortColumn(Col(), false); });
+    m_sortAscending = m_menu->addAction(QStringLiteral("升  序"), this, [this] { SortColumn(Col(), true); });
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("选   择"), this, [this] { markSelectedRange(); });
+    QAction *thisRow = m_menu->addAction(QStringLiteral("选择本行"), this, [this] { SelectRow(Row(), true); });
+    thisRow->setVisible(false);
+    m_menu->addAction(QStringLiteral("全选"), this, [this] { SelectAllRows(true); });
+    m_menu->addAction(QStringLiteral("取消选择"), this, [this] { SelectRow(Row(), false); });
+    m_menu->addAction(QStringLiteral("全部取消"), this, [this] { SelectAllRows(false); });
+    m_menu->addSeparator();
+}
+
+// --- filling ---------------------------------------------------------------------------------
+
+void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &linkColumns,
+                           const ColumnSet &moneyColumns, const ColumnSet &rightColumns)
+{
+    ShowDataSet(dataSet, rowLimit, linkColumns, moneyColumns, rightColumns, {}, {});
+}
+
+void TSumGrid::ShowDataSet(int rowLimit, const ColumnSet &linkColumns, const ColumnSet &moneyColumns,
+                           const ColumnSet &rightColumns, const ColumnSet &groupColumns,
+                           const ColumnSet &hiddenFields)
+{
+    if (m_dataSet)
+        ShowDataSet(*m_dataSet, rowLimit, linkColumns, moneyColumns, rightColumns, groupColumns, hiddenFields);
+}
+
+void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &linkColumns,
+                           const ColumnSet &moneyColumns, const ColumnSet &rightColumns,
+                           const ColumnSet & /*groupColumns: the grouped display is never used*/,
+                           const ColumnSet &hiddenFields)
+{
+    m_isEmpty = false;
+    // A prepared query that has not run yet is run now.
+    if (!dataSet.isActive() && !dataSet.lastQuery().isEmpty())
+        dataSet.exec();
+
+    bool hasRow = false;
+    if (dataSet.isActive()) {
+        if (dataSet.isValid())
+            hasRow = dataSet.isForwardOnly() || dataSet.first();
+        else if (dataSet.at() == QSql::BeforeFirstRow)
+            hasRow = dataSet.next();
+        else
+            hasRow = !dataSet.isForwardOnly() && dataSet.first();
+    }
+    if (!hasRow) {
+        ClearGrid();
+        m_hiddenNames.clear();
+        m_hiddenValues.clear();
+        m_isEmpty = true;
+        return;
+    }
+
+    setEnabled(false); // no click may arrive while rows are incomplete
+    m_sumColumns.clear();
+    m_hiddenFields = limited(hiddenFields);
+    m_linkColumns = limited(linkColumns);
+    m_rightColumns = limited(rightColumns);
+    m_moneyColumns = limited(moneyColumns);
+    m_textColumns.clear();
+    m_model->rightColumns = m_rightColumns.values();
+
+    // Columns: every field that is not hidden, numbered from 1 in query order.
+    const QSqlRecord record = dataSet.record();
+    const int fieldCount = record.count();
+    struct Field {
+        int column = 0; // 0: hidden
+        bool floating = false;
+        bool money = false;
+    };
+    std::vector<Field> fields(fieldCount);
+    QStringList titles{QStringLiteral("序号")};
+    m_hiddenNames.clear();
+    std::vector<FieldWidth> widths;
+    for (int i = 0; i < fieldCount; ++i) {
+        const QSqlField field = record.field(i);
+        const QMetaType::Type type = QMetaType::Type(field.metaType().id());
+        fields[i].floating = type == QMetaType::Double || type == QMetaType::Float;
+        if (inSet(m_hiddenFields, i + 1)) {
+            m_hiddenNames.append(field.name().trimmed());
+            continue;
+        }
+        const int column = int(titles.size());
+        fields[i].column = column;
+        fields[i].money = inSet(m_moneyColumns, column);
+        titles.append(field.name());
+        const bool character = type == QMetaType::QString || type == QMetaType::QByteArray
+            || type == QMetaType::UnknownType;
+        if (character && column <= 255)
+            m_textColumns.insert(column);
+        // Width units: characters need up to 20, integers 10, floating-point values count 9.
+        FieldWidth unit;
+        const int nameBytes = int(field.name().toLocal8Bit().size());
+        if (fields[i].floating) {
+            unit.own = qMax(6, nameBytes);
+            unit.sum = qMax(9, nameBytes);
+        } else if (character) {
+            const int declared = field.length() > 0 ? qMin(field.length(), 20) : 20;
+            unit.own = unit.sum = qMax(declared, nameBytes);
+        } else {
+            unit.own = unit.sum = qMax(10, nameBytes);
+        }
+        widths.push_back(unit);
+    }
+    const int columns = int(titles.size());
+
+    // Rows, one pass over the records.
+    std::vector<QStringList> rows;
+    rows.push_back(titles);
+    const bool hidden = !m_hiddenNames.isEmpty();
+    m_hiddenValues.clear();
+    if (hidden)
+        m_hiddenValues.emplace_back(); // row 0
+    const int limit = qMax(0, rowLimit);
+    for (int i = 1; i <= limit && hasRow; ++i) {
+        QStringList line;
+        line.reserve(columns);
+        line.append(QString::number(i));
+        QStringList hiddenLine;
+        for (int f = 0; f < fieldCount; ++f) {
+            const Field &field = fields[f];
+            if (field.column == 0) {
+                hiddenLine.append(fieldText(dataSet.value(f), field.floating));
+                continue;
+            }
+            QString text = fieldText(dataSet.value(f), field.floating);
+            line.append(field.money ? MoneyFormat(text) : std::move(text));
+        }
+        rows.push_back(std::move(line));
+        if (hidden)
+            m_hiddenValues.push_back(std::move(hiddenLine));
+        if (i < limit)
+            hasRow = dataSet.next();
+    }
+
+    m_model->reset(std::move(rows), columns);
+    m_marks = QList<int>(m_model->gridRows(), 0);
+    m_currentSelect = 0;
+    setColumnWidth(0, qMax(columnWidth(0), RowNumberWidth));
+    if (m_stretchCol)
+        stretchColumns(widths);
+    if (m_model->gridRows() > 1)
+        setCurrentCell(qMin(1, columns - 1), 1);
+    setEnabled(true);
+}
+
+void TSumGrid::stretchColumns(const std::vector<FieldWidth> &units)
+{
+    int sum = 0;
+    for (const FieldWidth &unit : units)
+        sum += unit.sum;
+    if (sum <= 0)
+        return;
+    const double factor = double(viewport()->width() - columnWidth(0) - 50) / sum;
+    if (factor <= 0)
+        return;
+    for (size_t i = 0; i < units.size(); ++i)
+        setColumnWidth(int(i) + 1, int(std::lround(factor * units[i].own)));
+}
+
+QString TSumGrid::MoneyFormat(const QString &value)
+{
+    const qsizetype point = value.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return value + QStringLiteral(".00");
+    if (value == QStringLiteral("."))
+        return QStringLiteral("0.00");
+    const qsizetype decimals = value.size() - point - 1;
+    if (decimals >= 2) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            return value;
+        const double rounded = std::nearbyint(number * 100.0) / 100.0; // ties to even
+        QString text = shortestNumber(rounded);
+        if (!text.contains(QLatin1Char('.')))
+            text += QStringLiteral(".00");
+        return text;
+    }
+    if (decimals == 1)
+        return point == 0 ? QStringLiteral("0") + value + QStringLiteral("0") : value + QStringLiteral("0");
+    return point == 1 ? value + QStringLiteral("00") : value;
+}
+
+bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countColumns)
+{
+    m_sumColumns = limited(sumColumns);
+    const ColumnSet counts = limited(countColumns);
+    const int columns = ColCount();
+    std::vector<double> totals(columns, 0.0);
+    const int rows = RowCount();
+    for (int row = 1; row < rows; ++row) {
+        for (int c = 1; c < columns; ++c) {
+            if (inSet(m_sumColumns, c)) {
+                const QString text = Cells(c, row).trimmed();
+                if (!text.isEmpty()) {
+                    double value = 0;
+                    if (!readNumber(text, &value)) {
+                        conversionError(text);
+                        return false;
+                    }
+                    totals[c] += value;
+                }
+            }
+            if (inSet(counts, c))
+                totals[c] += 1;
+        }
+    }
+    QStringList line(columns);
+    if (columns > 1)
+        line[1] = TotalLabel;
+    for (int c = 2; c < columns; ++c) {
+        if (inSet(m_sumColumns, c))
+            line[c] = inSet(m_moneyColumns, c) ? QString::asprintf("%12.2f", totals[c]) : shortestNumber(totals[c]);
+        else if (inSet(counts, c))
+            line[c] = shortestNumber(totals[c]);
+        else
+            line[c] = QStringLiteral(" ");
+    }
+    m_model->appendRow(line);
+    if (!m_marks.isEmpty())
+        m_marks.append(0); // one mark per row, the total row included
+    return true;
+}
+
+void TSumGrid::conversionError(const QString &text)
+{
+    appMessages().error(QStringLiteral("“%1”不是有效的数值").arg(text));
+}
+
+void TSumGrid::ClearGrid()
+{
+    std::vector<QStringList> rows(2, QStringList(2));
+    m_model->reset(std::move(rows), 2);
+    m_marks.clear();
+    m_currentSelect = 0;
+}
+
+// --- reading ---------------------------------------------------------------------------------
+
+QString TSumGrid::GetCellByTitle(int row, const QString &title) const
+{
+    int column = 0;
+    for (int c = 0; c < ColCount(); ++c) {
+        if (Cells(c, 0).trimmed() == title) {
+            column = c;
+            break;
+        }
+    }
+    return Cells(column, row).trimmed();
+}
+
+QString TSumGrid::GetHiddenValue(const QString &fieldName, int row) const
+{
+    if (m_hiddenValues.empty() || row < 0 || row >= int(m_hiddenValues.size()))
+        return QString();
+    const int field = int(m_hiddenNames.indexOf(fieldName.trimmed()));
+    return field < 0 ? QString() : m_hiddenValues[row].value(field);
+}
+
+QString TSumGrid::HiddenRecord(int row) const
+{
+    if (row < 0 || row >= int(m_hiddenValues.size()))
+        return QString();
+    QString record;
+    const QStringList &values = m_hiddenValues[row];
+    for (int i = 0; i < values.size() && i < m_hiddenNames.size(); ++i)
+        record += m_hiddenNames.at(i) + QLatin1Char(':') + values.at(i) + QLatin1Char(';');
+    return record;
+}
+
+// --- cells -----------------------------------------------------------------------------------
+
+int TSumGrid::RowCount() const { return m_model->gridRows(); }
+int TSumGrid::ColCount() const { return m_model->gridColumns(); }
+
+void TSumGrid::setRowCount(int rows)
+{
+    m_model->resize(rows, ColCount());
+    if (!m_hiddenValues.empty())
+        m_hiddenValues.resize(m_model->gridRows());
+}
+
+void TSumGrid::setColCount(int columns) { m_model->resize(RowCount(), columns); }
+
+QString TSumGrid::Cells(int col, int row) const { return m_model->cell(col, row); }
+
+void TSumGrid::setCells(int col, int row, const QString &text) { m_model->setCell(col, row, text); }
+
+QStringList TSumGrid::RowTexts(int row) const
+{
+    QStringList texts;
+    for (int c = 0; c < ColCount(); ++c)
+        texts.append(Cells(c, row));
+    return texts;
+}
+
+int TSumGrid::Row() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : (RowCount() > 1 ? 1 : 0);
+}
+
+int TSumGrid::Col() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : (ColCount() > 1 ? 1 : 0);
+}
+
+void TSumGrid::setCurrentCell(int col, int row)
+{
+    const QModelIndex index = m_model->index(row - 1, col);
+    if (index.isValid())
+        setCurrentIndex(index);
+}
+
+QRect TSumGrid::Selection() const
+{
+    const QItemSelection selected = selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (selected.isEmpty())
+        return QRect(QPoint(Col(), Row()), QPoint(Col(), Row()));
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (const QItemSelectionRange &range : selected) {
+        left = qMin(left, range.left());
+        right = qMax(right, range.right());
+        top = qMin(top, range.top() + 1);
+        bottom = qMax(bottom, range.bottom() + 1);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// --- marks -----------------------------------------------------------------------------------
+
+void TSumGrid::writeRowNumber(int row)
+{
+    setCells(0, row, QString::number(row));
+}
+
+void TSumGrid::setMark(int row, bool selected, bool notify)
+{
+    if (m_marks.size() != RowCount())
+        m_marks = QList<int>(RowCount(), 0);
+    if (row < 1 || row >= m_marks.size())
+        return; // the title row carries no mark
+    if (selected) {
+        m_marks[row] = 1;
+        writeRowNumber(row);
+        if (!m_muitSelect && m_currentSelect != 0 && m_currentSelect != row && m_currentSelect < m_marks.size()
+            && m_marks[m_currentSelect] == 1) {
+            m_marks[m_currentSelect] = 0;
+            writeRowNumber(m_currentSelect);
+        }
+        m_currentSelect = row;
+    } else {
+        m_marks[row] = 0;
+        writeRowNumber(row);
+    }
+    viewport()->update();
+    if (notify)
+        emit OnSelectRow(row, selected);
+}
+
+void TSumGrid::SelectRow(int row, bool selected) { setMark(row, selected, true); }
+
+void TSumGrid::MarkRow(int row, bool selected) { setMark(row, selected, false); }
+
+void TSumGrid::SelectAllRows(bool selected)
+{
+    if (m_marks.size() != RowCount())
+        m_marks = QList<int>(RowCount(), 0);
+    for (int row = 1; row < m_marks.size(); ++row) {
+        m_marks[row] = selected ? 1 : 0;
+        writeRowNumber(row);
+    }
+    viewport()->update();
+}
+
+bool TSumGrid::IsRowSelected(int row) const
+{
+    return row >= 0 && row < m_marks.size() && m_marks[row] == 1;
+}
+
+bool TSumGrid::HasSelectEd() const
+{
+    for (int row = 1; row < m_marks.size(); ++row) {
+        if (m_marks[row] == 1)
+            return true;
+    }
+    return false;
+}
+
+QList<int> TSumGrid::SelectedRows() const
+{
+    QList<int> rows;
+    for (int row = 1; row < m_marks.size(); ++row) {
+        if (m_marks[row] == 1)
+            rows.append(row);
+    }
+    return rows;
+}
+
+void TSumGrid::markSelectedRange()
+{
+    const QRect range = Selection();
+    for (int row = range.top(); row <= range.bottom(); ++row)
+        SelectRow(row, true);
+}
+
+// --- order -----------------------------------------------------------------------------------
+
+bool TSumGrid::SortColumn(int column, bool ascending)
+{
+    if (column < 0 || column >= ColCount())
+        return false;
+    WaitCursor wait;
+    const int last = RowCount() - (m_sumColumns.isEmpty() ? 0 : 1); // rows 1 .. last - 1 move
+    const int count = last - 1;
+    if (count < 2)
+        return true;
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i + 1;
+
+    if (inSet(m_textColumns, column)) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(count + 1);
+        keys.push_back(zhCollator().sortKey(QString()));
+        for (int row = 1; row < last; ++row)
+            keys.push_back(zhCollator().sortKey(trimmedRight(Cells(column, row))));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = keys[a].compare(keys[b]);
+            return ascending ? c < 0 : c > 0;
+        });
+    } else {
+        std::vector<double> values(count + 1, 0.0);
+        for (int row = 1; row < last; ++row) {
+            if (!readNumber(Cells(column, row), &values[row])) {
+                conversionError(Cells(column, row));
+                return false;
+            }
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? values[a] < values[b] : values[a] > values[b];
+        });
+    }
+
+    if (!m_hiddenValues.empty()) {
+        std::vector<QStringList> moved;
+        moved.reserve(count);
+        for (int from : order)
+            moved.push_back(m_hiddenValues[from]);
+        for (int i = 0; i < count; ++i)
+            m_hiddenValues[i + 1] = std::move(moved[i]);
+    }
+    m_model->reorder(order);
+    return true;
+}
+
+void TSumGrid::SwapRows(int a, int b)
+{
+    m_model->swapRows(a, b);
+    if (a >= 0 && b >= 0 && a < int(m_hiddenValues.size()) && b < int(m_hiddenValues.size()))
+        std::swap(m_hiddenValues[a], m_hiddenValues[b]);
+}
+
+// --- switches --------------------------------------------------------------------------------
+
+void TSumGrid::setRowColor(bool on)
+{
+    m_rowColor = on;
+    viewport()->update();
+}
+
+void TSumGrid::setOnDrowRowColor(DrawRowColorHandler handler)
+{
+    m_onDrowRowColor = std::move(handler);
+    viewport()->update();
+}
+
+// --- mouse -----------------------------------------------------------------------------------
+
+int TSumGrid::gridRowAt(const QPoint &viewportPos) const
+{
+    const int modelRow = rowAt(viewportPos.y());
+    return modelRow < 0 ? -1 : modelRow + 1;
+}
+
+void TSumGrid::mousePressEvent(QMouseEvent *event)
+{
+    WaitCursor wait;
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid() && !selectionModel()->isSelected(index))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        m_sortDescending->setEnabled(true);
+        m_sortAscending->setEnabled(true);
+        m_menu->popup(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && pos.x() >= 3 && pos.x() <= 19 && columnAt(pos.x()) == 0
+        && !m_marks.isEmpty()) {
+        const int row = gridRowAt(pos);
+        if (row >= 1 && row < RowCount()) {
+            SelectRow(row, !IsRowSelected(row));
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TSumGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const int col = columnAt(event->position().toPoint().x());
+    viewport()->setCursor(inSet(m_linkColumns, col) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QTableView::mouseMoveEvent(event);
+}
+
+void TSumGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_dblCliCol = Col();
+    m_dblCliRow = Row();
+    emit OnDblClick(m_dblCliCol, m_dblCliRow);
+}
+
+void TSumGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    viewport()->update(); // the red top-left cell moves
+    if (current.isValid())
+        emit OnSelectCell(current.column(), current.row() + 1);
+}

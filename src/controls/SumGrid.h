@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QSqlQuery;
 class SumGridModel;
@@ -152,13 +153,17 @@ private:
     friend class SumGridDelegate;
     friend class SumGridModel;
 
-    void fill(QSqlQuery &dataSet, int rowLimit, const ColumnSet &hiddenFields);
-    void stretchColumns(const std::vector<int> &units);
-    void setMark(int row, bool selected);
-    void ensureMarks();
+    struct FieldWidth {
+        int own = 0;  // the column's own width unit
+        int sum = 0;  // what it counts in the sum of units
+    };
+    void stretchColumns(const std::vector<FieldWidth> &units);
+    void setMark(int row, bool selected, bool notify);
+    void writeRowNumber(int row);
     void buildMenu();
     void markSelectedRange();
-    bool isTotalRow(int row) const;
+    void conversionError(const QString &text);
+    int gridRowAt(const QPoint &viewportPos) const;
 
     SumGridModel *m_model = nullptr;
     QMenu *m_menu = nullptr;
@@ -168,7 +173,8 @@ private:
 
     ColumnSet m_linkColumns, m_rightColumns, m_moneyColumns, m_textColumns, m_sumColumns,
         m_hiddenFields;
-    QStringList m_hiddenRecords; // index = grid row
+    QStringList m_hiddenNames;                // trimmed names of the hidden fields, field order
+    std::vector<QStringList> m_hiddenValues;  // index = grid row; empty without hidden fields
     QList<int> m_marks;          // index = grid row
     int m_currentSelect = 0;
     bool m_isEmpty = false;

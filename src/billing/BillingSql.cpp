@@ -1,0 +1,71 @@
+#include "BillingSql.h"
+
+#include "DbDates.h"
+#include "StateCodes.h"
+
+namespace BillingSql {
+
+void addCondition(QString &where, const QString &condition)
+{
+    where += QStringLiteral(" AND ") + condition;
+}
+
+void addStartInRange(QString &where, SqlParams &params, const QDate &firstDay, const QDate &lastDay)
+{
+    addCondition(where, QStringLiteral("D.PREPARE_TIME BETWEEN :dayFrom AND :dayTo"));
+    params.insert(QStringLiteral("dayFrom"), DbDates::dayStart(firstDay));
+    params.insert(QStringLiteral("dayTo"), DbDates::dayEnd(lastDay));
+}
+
+void addStartInMonth(QString &where, SqlParams &params, const QString &month)
+{
+    // The month as a range on the stored text, so the index on the start time applies.
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    addCondition(where, QStringLiteral("D.PREPARE_TIME BETWEEN :monthFrom AND :monthTo"));
+    if (month.size() == 7 && first.isValid()) {
+        params.insert(QStringLiteral("monthFrom"), DbDates::monthStart(first));
+        params.insert(QStringLiteral("monthTo"), DbDates::monthEnd(first));
+    } else {
+        params.insert(QStringLiteral("monthFrom"), QStringLiteral("9"));
+        params.insert(QStringLiteral("monthTo"), QStringLiteral("0"));
+    }
+}
+
+void addPaidInRange(QString &where, SqlParams &params, const QDate &firstDay, const QDate &lastDay)
+{
+    addCondition(where, QStringLiteral("D.PAY_STATE = :paid"));
+    params.insert(QStringLiteral("paid"), StateCode::Paid);
+    addStartInRange(where, params, firstDay, lastDay);
+}
+
+void addPaidInMonth(QString &where, SqlParams &params, const QString &month)
+{
+    addCondition(where, QStringLiteral("D.PAY_STATE = :paid"));
+    params.insert(QStringLiteral("paid"), StateCode::Paid);
+    addStartInMonth(where, params, month);
+}
+
+void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name,
+               const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return;
+    addCondition(where, column + QStringLiteral(" = :") + name);
+    params.insert(name, idValue(value));
+}
+
+void addFilter(QString &where, SqlParams &params, const TLineFilter &filter)
+{
+    addEquals(where, params, QStringLiteral("D.ROOM_TYPE_ID"), QStringLiteral("filterRoomType"), filter.ROOM_TYPE_ID);
+    addEquals(where, params, QStringLiteral("D.ROOM_ID"), QStringLiteral("filterRoom"), filter.ROOM_ID);
+    addEquals(where, params, QStringLiteral("D.SERV_ID"), QStringLiteral("filterServ"), filter.SERV_ID);
+}
+
+QVariant idValue(const QString &text)
+{
+    bool ok = false;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant(text);
+}
+
+} // namespace BillingSql

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ConsumeClassUnit.h"
+#include "SqlParams.h"
+
+#include <QDate>
+#include <QString>
+
+// The conditions that the sold-line listings, the charge computations and the payment sums
+// share, so that a report's list, its goods amount and its figures select the same rows.
+// Aliases: D the reservation, P the payment row.
+namespace BillingSql {
+
+// Appends " AND <condition>" to where.
+void addCondition(QString &where, const QString &condition);
+
+// The reservation is paid and starts from firstDay 00:00:00 to lastDay 23:59:59.
+void addPaidInRange(QString &where, SqlParams &params, const QDate &firstDay, const QDate &lastDay);
+// The reservation is paid and starts in the month "yyyy-MM"; any other text selects nothing.
+void addPaidInMonth(QString &where, SqlParams &params, const QString &month);
+// The start time from firstDay 00:00:00 to lastDay 23:59:59, payment state not looked at.
+void addStartInRange(QString &where, SqlParams &params, const QDate &firstDay, const QDate &lastDay);
+void addStartInMonth(QString &where, SqlParams &params, const QString &month);
+// Equality on the reservation's room type, room and customer, for the values given.
+void addFilter(QString &where, SqlParams &params, const TLineFilter &filter);
+// column = value, unless the value is empty.
+void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name,
+               const QString &value);
+
+// An identifier typed or carried as decimal text, bound as a number so it compares with the
+// integer columns; other text is bound as it is (and matches nothing).
+QVariant idValue(const QString &text);
+
+} // namespace BillingSql

@@ -1,0 +1,519 @@
+#include "ConsumeClassUnit.h"
+
+#include "BillingSql.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DbDates.h"
+#include "ResultGrid.h"
+#include "StateCodes.h"
+
+#include <QSqlQuery>
+
+using namespace BillingSql;
+
+namespace {
+
+QString storedTime(const QDateTime &when)
+{
+    return DbDates::dateTime(when.isNull() ? appClock().now() : when);
+}
+
+int intOrZero(const QVariant &value)
+{
+    return value.isValid() ? value.toInt() : 0;
+}
+
+// A line's discount fee: the share of its price that the card rate takes off.
+const QString DiscountFee = QStringLiteral(
+    "CASE WHEN COALESCE(B.FEE_CHARGE, 0) = 0 THEN 0 "
+    "ELSE B.UNIT_CHARGE * B.RESOURCE_NUM * (1 - B.FEE_CHARGE) END");
+
+// The columns of a bill line in every line listing (B the line, C its consumption record).
+QString lineColumns()
+{
+    return QStringLiteral(
+               "B.ROW_ID AS \"记录号\", C.BILL_ID AS BILL_ID, B.RESOURCE_ID AS \"编号\", "
+               "B.RESOURCE_NAME AS \"消费项目\", B.UNIT_CHARGE AS \"单价\", B.RESOURCE_NUM AS \"数量\", "
+               "B.DO_METHOD_NAME AS \"类别\", B.SERV_MANAGER_NAME AS \"服务员\", "
+               "B.DEPICTION AS \"手写名称\", ")
+        + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"");
+}
+
+// The lines of paid reservations: the line, its account row, consumption record and reservation.
+const QString PaidLineJoins = QStringLiteral(
+    " FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID"
+    " JOIN CONSUME C ON C.BILL_ID = B.BILL_ID"
+    " JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID");
+
+const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
+
+void show(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
+          const ColumnSet &hidden, const ColumnSet &links = {})
+{
+    if (sql.OpenQuery(statement, params))
+        grid.ShowDataSet(sql.Query(), AllRows, links, {}, {}, {}, hidden);
+}
+
+} // namespace
+
+// ---- TConsumeInfoObj ----
+
+int TConsumeInfoObj::GetDestineIdOfBill(int billId)
+{
+    return intOrZero(sql.scalar(QStringLiteral("SELECT DESTINE_ID FROM CONSUME WHERE BILL_ID = :billId"),
+                                {{"billId", billId}}));
+}
+
+int TConsumeInfoObj::GetBillIdOfDestine(int destineId)
+{
+    return intOrZero(sql.scalar(QStringLiteral("SELECT BILL_ID FROM CONSUME WHERE DESTINE_ID = :destineId"),
+                                {{"destineId", destineId}}));
+}
+
+bool TConsumeInfoObj::AddConsume(const TConsume &consume)
+{
+    return sql.ExecSQL(
+        QStringLiteral("INSERT INTO CONSUME (DESTINE_ID, SERV_ID, SERV_NAME, ROOM_ID, ROOM_NAME, "
+                       "ROOM_TYPE_ID, MANAGER_ID, CREATE_DATE, STATE, DEPICTION) VALUES (:destineId, "
+                       ":servId, :servName, :roomId, :roomName, :roomTypeId, :managerId, :createDate, "
+                       ":state, :depiction)"),
+        {{"destineId", consume.DESTINE_ID},
+         {"servId", consume.SERV_ID},
+         {"servName", consume.SERV_NAME},
+         {"roomId", consume.ROOM_ID},
+         {"roomName", consume.ROOM_NAME},
+         {"roomTypeId", consume.ROOM_TYPE_ID},
+         {"managerId", consume.MANAGER_ID},
+         {"createDate", storedTime(consume.CREATE_DATE)},
+         {"state", consume.STATE},
+         {"depiction", consume.DEPICTION}});
+}
+
+bool TConsumeInfoObj::ChangeConsumeRoom(int destineId, int roomId, const QString &roomName, int roomTypeId)
+{
+    return sql.ExecSQL(QStringLiteral("UPDATE CONSUME SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
+                                      "ROOM_TYPE_ID = :roomTypeId WHERE DESTINE_ID = :destineId"),
+                       {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}});
+}
+
+bool TConsumeInfoObj::DeleteBillAccountsOfBill(int billId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM BILL_ACCOUNT WHERE BILL_ID = :billId"), {{"billId", billId}});
+}
+
+bool TConsumeInfoObj::DeleteBillLinesOfBill(int billId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM BILL WHERE BILL_ID = :billId"), {{"billId", billId}});
+}
+
+bool TConsumeInfoObj::DeleteConsume(int billId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM CONSUME WHERE BILL_ID = :billId"), {{"billId", billId}});
+}
+
+// ---- TBillInfoObj ----
+
+int TBillInfoObj::GetBillIdOfDestine(int destineId)
+{
+    return TConsumeInfoObj().GetBillIdOfDestine(destineId);
+}
+
+bool TBillInfoObj::AddBillLine(const TBill &line)
+{
+    // The price is fixed when the line is written: the caller's, or the catalogue's of now.
+    const QVariant price = line.UNIT_CHARGE ? QVariant(*line.UNIT_CHARGE) : QVariant();
+    return sql.ExecSQL(
+        QStringLiteral(
+            "INSERT INTO BILL (BILL_ID, RESOURCE_ID, RESOURCE_NAME, RESOURCE_NUM, RESOURCE_GROUP_ID, "
+            "FEE_CHARGE, SERV_CHARGE, EARN_MANAGER, EARN_MANAGER_NAME, SERV_MANAGER, SERV_MANAGER_NAME, "
+            "DO_METHOD, DO_METHOD_NAME, CREATE_DATE, STATE, STA_FLAG, DEPICTION, UNIT_CHARGE) "
+            "VALUES (:billId, :resourceId, :resourceName, :resourceNum, :resourceGroupId, :feeCharge, "
+            ":servCharge, :earnManager, :earnManagerName, :servManager, :servManagerName, :doMethod, "
+            ":doMethodName, :createDate, :state, :staFlag, :depiction, COALESCE(:unitCharge, "
+            "(SELECT UNIT_CHARGE FROM RESOURCE WHERE RESOURCE_ID = :catalogueItem), 0))"),
+        {{"billId", line.BILL_ID},
+         {"resourceId", line.RESOURCE_ID},
+         {"resourceName", line.RESOURCE_NAME},
+         {"resourceNum", line.RESOURCE_NUM},
+         {"resourceGroupId", line.RESOURCE_GROUP_ID},
+         {"feeCharge", line.FEE_CHARGE},
+         {"servCharge", line.SERV_CHARGE},
+         {"earnManager", line.EARN_MANAGER},
+         {"earnManagerName", line.EARN_MANAGER_NAME},
+         {"servManager", line.SERV_MANAGER},
+         {"servManagerName", line.SERV_MANAGER_NAME},
+         {"doMethod", line.DO_METHOD},
+         {"doMethodName", line.DO_METHOD_NAME},
+         {"createDate", storedTime(line.CREATE_DATE)},
+         {"state", line.STATE},
+         {"staFlag", line.STA_FLAG},
+         {"depiction", line.DEPICTION},
+         {"unitCharge", price},
+         {"catalogueItem", line.RESOURCE_ID}});
+}
+
+bool TBillInfoObj::DeleteBillLine(int rowId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM BILL WHERE ROW_ID = :rowId"), {{"rowId", rowId}});
+}
+
+bool TBillInfoObj::IsFeeResource(int resourceId)
+{
+    const QVariant flag = sql.scalar(QStringLiteral("SELECT FEE_FLAG FROM RESOURCE WHERE RESOURCE_ID = :resourceId"),
+                                     {{"resourceId", resourceId}});
+    return flag.toString().trimmed() == StateCode::CardDiscount;
+}
+
+bool TBillInfoObj::ApplyCardDiscount(int billId, double rate)
+{
+    // One statement for every line of a discountable item: the same rows the item-by-item walk
+    // would touch, and nothing half-done if it fails.
+    return sql.ExecSQL(QStringLiteral("UPDATE BILL SET FEE_CHARGE = :rate WHERE BILL_ID = :billId AND RESOURCE_ID IN "
+                                      "(SELECT RESOURCE_ID FROM RESOURCE WHERE TRIM(FEE_FLAG) = :discountable)"),
+                       {{"rate", rate}, {"billId", billId}, {"discountable", StateCode::CardDiscount}});
+}
+
+int TBillInfoObj::GetAccountOfBill(int billId)
+{
+    return intOrZero(sql.scalar(QStringLiteral("SELECT BILL_ACCOUNT FROM BILL_ACCOUNT WHERE BILL_ID = :billId "
+                                               "ORDER BY ROW_ID"),
+                                {{"billId", billId}}));
+}
+
+void TBillInfoObj::GetBillsOfAccount(int account, QStringList &bills)
+{
+    bills.clear();
+    if (!sql.OpenQuery(QStringLiteral("SELECT BILL_ID FROM BILL_ACCOUNT WHERE BILL_ACCOUNT = :account ORDER BY ROW_ID"),
+                       {{"account", account}}))
+        return;
+    while (sql.Query().next())
+        bills.append(QString::number(sql.Query().value(0).toLongLong()));
+}
+
+bool TBillInfoObj::JoinAccount(int billId, int targetBillId)
+{
+    // Without a target account the bill would land under account 0 and be paid with nobody.
+    const int account = GetAccountOfBill(targetBillId);
+    if (account <= 0)
+        return false;
+    return sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :account, GROUP_FLAG = :merged "
+                                      "WHERE BILL_ID = :billId"),
+                       {{"account", account}, {"merged", StateCode::Combined}, {"billId", billId}});
+}
+
+bool TBillInfoObj::ChangeDestineRoom(int destineId, int roomId, const QString &roomName, int roomTypeId)
+{
+    return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
+                                      "ROOM_TYPE_ID = :roomTypeId WHERE DESTINE_ID = :destineId"),
+                       {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}});
+}
+
+QStringList TBillInfoObj::BillMonths()
+{
+    // Walks the months down the index on CREATE_DATE, one short seek per month, instead of
+    // reading every line: every text with a month's prefix sorts at or after the prefix itself.
+    QStringList months;
+    QVariant latest = sql.scalar(QStringLiteral("SELECT CREATE_DATE FROM BILL ORDER BY CREATE_DATE DESC LIMIT 1"));
+    while (latest.isValid() && !latest.isNull()) {
+        const QString month = latest.toString().left(7);
+        months.append(month);
+        latest = sql.scalar(QStringLiteral("SELECT CREATE_DATE FROM BILL WHERE CREATE_DATE < :month "
+                                           "ORDER BY CREATE_DATE DESC LIMIT 1"),
+                            {{"month", month}});
+    }
+    return months;
+}
+
+void TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
+{
+    show(sql, grid,
+         QStringLiteral("SELECT ") + lineColumns()
+             + QStringLiteral(" FROM BILL B LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
+                              "WHERE C.DESTINE_ID = :destineId ORDER BY B.ROW_ID"),
+         {{"destineId", destineId}}, {1, 2});
+}
+
+void TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
+{
+    show(sql, grid,
+         QStringLiteral("SELECT ") + lineColumns()
+             + QStringLiteral(", CASE WHEN A.GROUP_FLAG = :own THEN :ownWord ELSE :mergedWord END AS \"来源\" "
+                              "FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID "
+                              "LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
+                              "WHERE A.BILL_ACCOUNT = :account ORDER BY A.BILL_ID, B.ROW_ID"),
+         {{"own", StateCode::OwnAccount},
+          {"ownWord", StateWords::groupFlag(StateCode::OwnAccount)},
+          {"mergedWord", StateWords::groupFlag(StateCode::Combined)},
+          {"account", account}},
+         {1, 2});
+}
+
+void TBillInfoObj::listSold(ResultGrid &grid, const QString &conditions, const SqlParams &params, bool joinPayment)
+{
+    show(sql, grid,
+         QStringLiteral("SELECT ") + lineColumns()
+             + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID")
+             + PaidLineJoins + (joinPayment ? PaymentJoin : QString())
+             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + conditions
+             + QStringLiteral(" ORDER BY B.RESOURCE_NAME COLLATE ZH, B.ROW_ID"),
+         params, {1, 2, 8, 9, 12, 13});
+}
+
+void TBillInfoObj::ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    listSold(grid, where, params, false);
+}
+
+void TBillInfoObj::ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                          const QString &earnManager, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
+    listSold(grid, where, params, !earnManager.trimmed().isEmpty());
+}
+
+void TBillInfoObj::ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                          const QString &cashier, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("P.SY_MAN"), QStringLiteral("cashier"), cashier);
+    listSold(grid, where, params, !cashier.trimmed().isEmpty());
+}
+
+void TBillInfoObj::ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                            const QString &payMethod, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod"), payMethod);
+    listSold(grid, where, params, !payMethod.trimmed().isEmpty());
+}
+
+void TBillInfoObj::ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
+                                           const QDate &lastDay, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addCondition(where, QStringLiteral("B.RESOURCE_ID = :resourceId"));
+    params.insert(QStringLiteral("resourceId"), resourceId);
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    listSold(grid, where, params, false);
+}
+
+void TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
+{
+    QString where;
+    SqlParams params;
+    addPaidInMonth(where, params, month);
+    listSold(grid, where, params, false);
+}
+
+void TBillInfoObj::listCost(ResultGrid &grid, const QString &conditions, const SqlParams &params, const ColumnSet &hidden)
+{
+    show(sql, grid,
+         QStringLiteral("SELECT G.GROUP_NAME AS \"消费类别\", B.RESOURCE_NAME AS \"消费项目\", R.UNIT AS \"单位\", "
+                        "R.CB_CHARGE AS \"成本单价\", B.UNIT_CHARGE AS \"销售单价\", B.RESOURCE_NUM AS \"数量\", "
+                        "R.CB_CHARGE * B.RESOURCE_NUM AS \"成本金额\", B.UNIT_CHARGE * B.RESOURCE_NUM AS \"销售金额\", ")
+             + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"") + PaidLineJoins
+             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID"
+                              " LEFT JOIN RESOUCE_GROUP_NEXT N ON N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID"
+                              " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1")
+             + conditions
+             + QStringLiteral(" ORDER BY G.GROUP_NAME COLLATE ZH, B.RESOURCE_NAME COLLATE ZH, B.ROW_ID"),
+         params, hidden);
+}
+
+void TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    listCost(grid, where, params, {});
+}
+
+void TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                        const QString &groupId, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
+    listCost(grid, where, params, {2, 3, 4, 5});
+}
+
+void TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)
+{
+    show(sql, grid,
+         QStringLiteral("SELECT P.PAY_METHOD AS PAY_METHOD, M.PAY_METHOD_NAME AS \"名称\", C.ROOM_NAME AS \"使用单位\", "
+                        "SUM(P.DUE_CHARGE) AS \"金额\", COUNT(*) AS \"数量\" FROM PAY_BILL P "
+                        "LEFT JOIN PAY_METHOD M ON M.PAY_METHOD = P.PAY_METHOD "
+                        "LEFT JOIN CONSUME C ON C.BILL_ID = P.BILL_ID "
+                        "WHERE P.CREATE_DATE BETWEEN :dayFrom AND :dayTo "
+                        "GROUP BY P.PAY_METHOD, M.PAY_METHOD_NAME, C.ROOM_NAME "
+                        "ORDER BY P.PAY_METHOD, M.PAY_METHOD_NAME COLLATE ZH, C.ROOM_NAME COLLATE ZH"),
+         {{"dayFrom", DbDates::dayStart(firstDay)}, {"dayTo", DbDates::dayEnd(lastDay)}}, {1});
+}
+
+// ---- TBillAccountInfoObj ----
+
+bool TBillAccountInfoObj::AddBillAccount(const TBillAccount &account)
+{
+    // The number is taken in the insert itself, so nothing can come between reading and using it.
+    return sql.ExecSQL(
+        QStringLiteral("INSERT INTO BILL_ACCOUNT (BILL_ID, BILL_ACCOUNT, CREATE_DATE, STATE, GROUP_FLAG) "
+                       "SELECT :billId, CASE WHEN :given > 0 THEN :givenAccount "
+                       "ELSE COALESCE(MAX(BILL_ACCOUNT), 0) + 1 END, :createDate, :state, :groupFlag "
+                       "FROM BILL_ACCOUNT"),
+        {{"billId", account.BILL_ID},
+         {"given", account.BILL_ACCOUNT},
+         {"givenAccount", account.BILL_ACCOUNT},
+         {"createDate", storedTime(account.CREATE_DATE)},
+         {"state", account.STATE},
+         {"groupFlag", account.GROUP_FLAG}});
+}
+
+int TBillAccountInfoObj::NextBillAccount()
+{
+    return intOrZero(sql.scalar(QStringLiteral("SELECT COALESCE(MAX(BILL_ACCOUNT), 0) + 1 FROM BILL_ACCOUNT")));
+}
+
+bool TBillAccountInfoObj::IsGroupedBill(int billId)
+{
+    return sql.scalar(QStringLiteral("SELECT BILL_ID FROM BILL_ACCOUNT WHERE BILL_ID = :billId AND GROUP_FLAG = :merged"),
+                      {{"billId", billId}, {"merged", StateCode::Combined}})
+        .isValid();
+}
+
+void TBillAccountInfoObj::ListGroupedBills(int account, ResultGrid &grid)
+{
+    show(sql, grid,
+         QStringLiteral("SELECT A.BILL_ID AS \"帐单流水号\", C.ROOM_ID AS \"房间编号\", C.SERV_NAME AS \"客户\", "
+                        "C.ROOM_NAME AS \"房间名称\" FROM BILL_ACCOUNT A LEFT JOIN CONSUME C ON C.BILL_ID = A.BILL_ID "
+                        "WHERE A.BILL_ACCOUNT = :account AND A.GROUP_FLAG = :merged ORDER BY A.BILL_ID"),
+         {{"account", account}, {"merged", StateCode::Combined}}, {2});
+}
+
+int TBillAccountInfoObj::GetRoomCapacity(int destineId)
+{
+    return intOrZero(sql.scalar(QStringLiteral("SELECT R.COMPACITY FROM DESTINE D JOIN ROOM R ON R.ROOM_ID = D.ROOM_ID "
+                                               "WHERE D.DESTINE_ID = :destineId"),
+                                {{"destineId", destineId}}));
+}
+
+TCharges TBillAccountInfoObj::compute(const QString &joins, const QString &conditions, const SqlParams &params)
+{
+    TCharges charges;
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(
+        QStringLiteral("SELECT B.RESOURCE_NUM, M.PAY_TYPE, B.UNIT_CHARGE FROM BILL B "
+                       "JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID")
+            + joins + QStringLiteral(" LEFT JOIN DO_METHOD M ON M.DO_METHOD = B.DO_METHOD WHERE 1 = 1") + conditions,
+        params);
+    sql.setForwardOnly(false);
+    if (!opened)
+        return charges;
+    QSqlQuery &lines = sql.Query();
+    while (lines.next()) {
+        const double amount = lines.value(0).toDouble() * lines.value(2).toDouble();
+        const QString payType = lines.value(1).toString().trimmed();
+        if (payType == StateCode::Charged)
+            charges.Charged += amount;
+        else if (payType == StateCode::Refund)
+            charges.Refunded += amount;
+    }
+    return charges;
+}
+
+TCharges TBillAccountInfoObj::ComputeAccountCharges(int account)
+{
+    return compute({}, QStringLiteral(" AND A.BILL_ACCOUNT = :account"), {{"account", account}});
+}
+
+TCharges TBillAccountInfoObj::ComputeBillCharges(int billId)
+{
+    return compute({}, QStringLiteral(" AND A.BILL_ID = :billId"), {{"billId", billId}});
+}
+
+namespace {
+
+const QString ReservationJoins = QStringLiteral(" JOIN CONSUME C ON C.BILL_ID = B.BILL_ID"
+                                                " JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID");
+
+} // namespace
+
+TCharges TBillAccountInfoObj::ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    return compute(ReservationJoins, where, params);
+}
+
+TCharges TBillAccountInfoObj::ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay,
+                                                      const QString &earnManager, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
+    return compute(ReservationJoins + (earnManager.trimmed().isEmpty() ? QString() : PaymentJoin), where, params);
+}
+
+TCharges TBillAccountInfoObj::ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay,
+                                                      const QString &cashier, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("P.SY_MAN"), QStringLiteral("cashier"), cashier);
+    return compute(ReservationJoins + (cashier.trimmed().isEmpty() ? QString() : PaymentJoin), where, params);
+}
+
+TCharges TBillAccountInfoObj::ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay,
+                                                        const QString &payMethod, const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    addEquals(where, params, QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod"), payMethod);
+    return compute(ReservationJoins + (payMethod.trimmed().isEmpty() ? QString() : PaymentJoin), where, params);
+}
+
+TCharges TBillAccountInfoObj::ComputeChargesOfMonth(const QString &month)
+{
+    QString where;
+    SqlParams params;
+    addPaidInMonth(where, params, month);
+    return compute(ReservationJoins, where, params);
+}
+
+TCharges TBillAccountInfoObj::ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
+                                                       const TLineFilter &filter)
+{
+    QString where;
+    SqlParams params;
+    addCondition(where, QStringLiteral("B.RESOURCE_ID = :resourceId"));
+    params.insert(QStringLiteral("resourceId"), resourceId);
+    addPaidInRange(where, params, firstDay, lastDay);
+    addFilter(where, params, filter);
+    return compute(ReservationJoins, where, params);
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "PayBillClassUnit.h"
+#include "ResultGrid.h"
+#include "f_Public.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ResultGrid;
+
+// A party's consumption record: a row of CONSUME in the table's column order. BILL_ID is the
+// identity (the bill number) and is never inserted.
+struct TConsume {
+    int DESTINE_ID = 0;
+    int SERV_ID = 0;
+    QString SERV_NAME;
+    int BILL_ID = 0;
+    int ROOM_ID = 0;
+    QString ROOM_NAME;
+    int ROOM_TYPE_ID = 0;
+    int MANAGER_ID = 0;
+    QDateTime CREATE_DATE; // null: now
+    QString STATE;
+    QString DEPICTION;
+};
+
+// One ordered entry: a row of BILL in the table's column order (ROW_ID is never inserted).
+struct TBill {
+    int ROW_ID = 0;
+    int BILL_ID = 0;
+    int RESOURCE_ID = 0;
+    QString RESOURCE_NAME;
+    double RESOURCE_NUM = 0;
+    int RESOURCE_GROUP_ID = 0;
+    double FEE_CHARGE = 0;   // card-discount rate, the share that is paid; 0 means no discount
+    double SERV_CHARGE = 0;  // hand-written amount
+    int EARN_MANAGER = 0;
+    QString EARN_MANAGER_NAME;
+    int SERV_MANAGER = 0;
+    QString SERV_MANAGER_NAME;
+    int DO_METHOD = 0;
+    QString DO_METHOD_NAME;
+    QDateTime CREATE_DATE; // null: now
+    QString STATE;
+    QString STA_FLAG;
+    QString DEPICTION;     // hand-written item name
+    // The item's price when it was ordered. Every amount of the line is priced with it, so a
+    // later catalogue change never rewrites a bill. Left empty, AddBillLine stores the
+    // catalogue's current price (0 for an item the catalogue does not hold).
+    std::optional<double> UNIT_CHARGE;
+};
+
+// A bill's place in an account: a row of BILL_ACCOUNT in the table's column order.
+struct TBillAccount {
+    int ROW_ID = 0;
+    int BILL_ID = 0;
+    int BILL_ACCOUNT = 0;  // 0: AddBillAccount takes the next number (highest plus one)
+    QDateTime CREATE_DATE; // null: now
+    QString STATE;
+    QString GROUP_FLAG;    // "0" own account, "1" merged into another bill's account
+};
+
+// The optional conditions of the sold-line listings and the charge computations, on the
+// reservation. Decimal text as the forms carry it; an empty value adds no condition.
+struct TLineFilter {
+    QString ROOM_TYPE_ID;
+    QString ROOM_ID;
+    QString SERV_ID;
+};
+
+// The goods amount of a set of bill lines, split by the charging rule of each line's order
+// method. Unrounded; callers show Goods() and round where they must.
+struct TCharges {
+    double Charged = 0;
+    double Refunded = 0;
+    double Goods() const { return Charged - Refunded; }
+};
+
+// Consumption records: one per reservation that started ordering.
+class TConsumeInfoObj {
+public:
+    TConsume &Consume() { return record; }
+
+    int GetDestineIdOfBill(int billId);
+    int GetBillIdOfDestine(int destineId);
+    bool AddConsume(const TConsume &consume);
+    bool ChangeConsumeRoom(int destineId, int roomId, const QString &roomName, int roomTypeId);
+    bool DeleteBillAccountsOfBill(int billId);
+    bool DeleteBillLinesOfBill(int billId);
+    bool DeleteConsume(int billId);
+
+private:
+    TPublic sql;
+    TConsume record;
+};
+
+// Bill lines, the listings of sold lines, and the account and room operations on a bill.
+class TBillInfoObj {
+public:
+    TBill &Bill() { return record; }
+
+    int GetBillIdOfDestine(int destineId);
+    bool AddBillLine(const TBill &line);
+    bool DeleteBillLine(int rowId);
+    // True only for an existing item whose FEE_FLAG is "是".
+    bool IsFeeResource(int resourceId);
+    // Sets FEE_CHARGE to the rate on every line of the bill whose item admits the card
+    // discount; the other lines keep theirs.
+    bool ApplyCardDiscount(int billId, double rate);
+    // 0 when the bill has no account row.
+    int GetAccountOfBill(int billId);
+    // Clears the list, then adds every bill of the account as decimal text.
+    void GetBillsOfAccount(int account, QStringList &bills);
+    // Moves the bill under the target bill's account, flagged as merged. False, changing
+    // nothing, when the target bill has no account to join.
+    bool JoinAccount(int billId, int targetBillId);
+    bool ChangeDestineRoom(int destineId, int roomId, const QString &roomName, int roomTypeId);
+
+    // Every month ("yyyy-MM") that has bill lines, newest first.
+    QStringList BillMonths();
+    // Appends BillMonths() to a selection box (a QComboBox or anything with addItem, count and
+    // setCurrentIndex) and selects its first entry when it has one. The box is not cleared.
+    template <class Box>
+    void FillBillMonths(Box &box)
+    {
+        for (const QString &month : BillMonths())
+            box.addItem(month);
+        if (box.count() > 0)
+            box.setCurrentIndex(0);
+    }
+
+    // The line columns; "记录号" and BILL_ID are hidden fields.
+    void ListDestineLines(int destineId, ResultGrid &grid);
+    // The line columns and "来源" ("本台" for the account's own bill, "合并" for merged ones).
+    void ListAccountLines(int account, ResultGrid &grid);
+
+    // Lines of reservations paid with a start time from firstDay to the end of lastDay, by
+    // item name. The sold-line columns hide "记录号", BILL_ID, "服务员", "手写名称", "预定编号"
+    // and RESOURCE_GROUP_ID. Empty staff, cashier or method values add no condition.
+    void ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                       const TLineFilter &filter = {});
+    void ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                const QString &earnManager, const TLineFilter &filter = {});
+    void ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                const QString &cashier, const TLineFilter &filter = {});
+    void ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                  const QString &payMethod, const TLineFilter &filter = {});
+    void ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
+                                 const QDate &lastDay, const TLineFilter &filter = {});
+    // month: "yyyy-MM" of the reservations' start time.
+    void ListSoldLinesOfMonth(ResultGrid &grid, const QString &month);
+
+    // Cost and sales per line, by group name and item name.
+    void ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                       const TLineFilter &filter = {});
+    // The same for one top-level menu group (empty: every group), hiding the item columns.
+    void ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                              const QString &groupId, const TLineFilter &filter = {});
+
+    // Payment rows written from firstDay to the end of lastDay, summed per payment method and
+    // room: PAY_METHOD (hidden), "名称", "使用单位", "金额", "数量".
+    void ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay);
+
+private:
+    void listSold(ResultGrid &grid, const QString &conditions, const SqlParams &params,
+                  bool joinPayment);
+    void listCost(ResultGrid &grid, const QString &conditions, const SqlParams &params,
+                  const ColumnSet &hidden);
+
+    TPublic sql;
+    TBill record;
+};
+
+// Bill accounts and the charge computation.
+class TBillAccountInfoObj {
+public:
+    TBillAccount &BillAccount() { return record; }
+
+    // Inserts the row; an account number of 0 takes the highest plus one (1 for the first) in
+    // the same statement, so call it inside the transaction that creates the bill.
+    bool AddBillAccount(const TBillAccount &account);
+    // The number AddBillAccount would give a new account now.
+    int NextBillAccount();
+    bool IsGroupedBill(int billId);
+    // The merged bills of an account: "帐单流水号", "房间编号" (hidden), "客户", "房间名称".
+    void ListGroupedBills(int account, ResultGrid &grid);
+    // 0 when the reservation or its room is unknown.
+    int GetRoomCapacity(int destineId);
+
+    TCharges ComputeAccountCharges(int account);
+    TCharges ComputeBillCharges(int billId);
+    TCharges ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay,
+                                   const TLineFilter &filter = {});
+    TCharges ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay,
+                                     const QString &earnManager, const TLineFilter &filter = {});
+    TCharges ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay,
+                                     const QString &cashier, const TLineFilter &filter = {});
+    TCharges ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay,
+                                       const QString &payMethod, const TLineFilter &filter = {});
+    TCharges ComputeChargesOfMonth(const QString &month);
+    TCharges ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
+                                      const TLineFilter &filter = {});
+
+private:
+    TCharges compute(const QString &joins, const QString &conditions, const SqlParams &params);
+
+    TPublic sql;
+    TBillAccount record;
+};

@@ -1,0 +1,213 @@
+#include "PayBillClassUnit.h"
+
+#include "BillingSql.h"
+#include "AppState.h"
+#include "Clock.h"
+#include "DbDates.h"
+#include "ResultGrid.h"
+#include "StateCodes.h"
+
+#include <QSqlQuery>
+
+using namespace BillingSql;
+
+namespace {
+
+double doubleOrZero(const QVariant &value)
+{
+    return value.isValid() ? value.toDouble() : 0.0;
+}
+
+// A customer's paid reservations with a bill of their own (not merged into another account).
+const QString PaidVisitJoins = QStringLiteral(
+    " FROM DESTINE D JOIN CONSUME C ON C.DESTINE_ID = D.DESTINE_ID"
+    " JOIN BILL_ACCOUNT A ON A.BILL_ID = C.BILL_ID AND A.GROUP_FLAG <> :merged");
+
+SqlParams customerParams(int servId)
+{
+    return {{"servId", servId}, {"paid", StateCode::Paid}, {"merged", StateCode::Combined}};
+}
+
+} // namespace
+
+bool TPayBillInfoObj::AddPayBill(const TPayBill &payBill)
+{
+    return sql.ExecSQL(
+        QStringLiteral("INSERT INTO PAY_BILL (BILL_ID, BILL_ACCOUNT, PAY_METHOD, CARD_FEE_CHARGE, ROOM_CHARGE, "
+                       "PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, REAL_CHARGE, EARN_MANAGER, EARN_MANAGER_NAME, "
+                       "CREATE_DATE, STATE, DEPICTION, SY_MAN, SY_MAN_NAME) VALUES (:billId, :account, "
+                       ":payMethod, :cardFee, :roomCharge, :pecCharge, :pecFee, :due, :real, :earnManager, "
+                       ":earnManagerName, :createDate, :state, :depiction, :syMan, :syManName)"),
+        {{"billId", payBill.BILL_ID},
+         {"account", payBill.BILL_ACCOUNT},
+         {"payMethod", payBill.PAY_METHOD},
+         {"cardFee", payBill.CARD_FEE_CHARGE},
+         {"roomCharge", payBill.ROOM_CHARGE},
+         {"pecCharge", payBill.PEC_CHARGE},
+         {"pecFee", payBill.PEC_FEE_CHARGE},
+         {"due", payBill.DUE_CHARGE},
+         {"real", payBill.REAL_CHARGE},
+         {"earnManager", payBill.EARN_MANAGER},
+         {"earnManagerName", payBill.EARN_MANAGER_NAME},
+         {"createDate", DbDates::dateTime(payBill.CREATE_DATE.isNull() ? appClock().now() : payBill.CREATE_DATE)},
+         {"state", payBill.STATE},
+         {"depiction", payBill.DEPICTION},
+         {"syMan", payBill.SY_MAN},
+         {"syManName", payBill.SY_MAN_NAME}});
+}
+
+bool TPayBillInfoObj::DeletePayBill(int billId)
+{
+    return sql.ExecSQL(QStringLiteral("DELETE FROM PAY_BILL WHERE BILL_ID = :billId"), {{"billId", billId}});
+}
+
+bool TPayBillInfoObj::GetPayBill(int billId, TPayBill &payBill)
+{
+    if (!sql.OpenQuery(QStringLiteral("SELECT CARD_FEE_CHARGE, ROOM_CHARGE, PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, "
+                                      "EARN_MANAGER_NAME, DEPICTION FROM PAY_BILL WHERE BILL_ID = :billId "
+                                      "ORDER BY ROW_ID LIMIT 1"),
+                       {{"billId", billId}})
+        || !sql.Query().next())
+        return false;
+    const QSqlQuery &row = sql.Query();
+    payBill.CARD_FEE_CHARGE = row.value(0).toDouble();
+    payBill.ROOM_CHARGE = row.value(1).toDouble();
+    payBill.PEC_CHARGE = row.value(2).toDouble();
+    payBill.PEC_FEE_CHARGE = row.value(3).toDouble();
+    payBill.DUE_CHARGE = row.value(4).toDouble();
+    payBill.EARN_MANAGER_NAME = row.value(5).toString();
+    payBill.DEPICTION = row.value(6).toString();
+    return true;
+}
+
+int TPayBillInfoObj::CountPaidVisits(int servId)
+{
+    return sql.scalar(QStringLiteral("SELECT COUNT(*)") + PaidVisitJoins
+                          + QStringLiteral(" WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
+                      customerParams(servId))
+        .toInt();
+}
+
+double TPayBillInfoObj::GetTotalConsumption(int servId)
+{
+    return doubleOrZero(sql.scalar(QStringLiteral("SELECT SUM(P.DUE_CHARGE)") + PaidVisitJoins
+                                       + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = A.BILL_ID"
+                                                        " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
+                                   customerParams(servId)));
+}
+
+double TPayBillInfoObj::GetMaxConsumption(int servId)
+{
+    // The payment rows are found through the account, so a host is credited with what his whole
+    // combined checkout came to.
+    return doubleOrZero(sql.scalar(QStringLiteral("SELECT MAX(P.DUE_CHARGE)") + PaidVisitJoins
+                                       + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT"
+                                                        " JOIN SERVICE S ON S.SERV_ID = D.SERV_ID"
+                                                        " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
+                                   customerParams(servId)));
+}
+
+double TPayBillInfoObj::GetLastConsumption(int servId)
+{
+    // The latest visit among those that count as visits: a latest reservation that was merged
+    // into another room's bill is not the customer's own consumption.
+    return doubleOrZero(sql.scalar(QStringLiteral("SELECT P.DUE_CHARGE") + PaidVisitJoins
+                                       + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT"
+                                                        " JOIN SERVICE S ON S.SERV_ID = D.SERV_ID"
+                                                        " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"
+                                                        " ORDER BY D.DESTINE_ID DESC, P.ROW_ID LIMIT 1"),
+                                   customerParams(servId)));
+}
+
+QString TPayBillInfoObj::FigureText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+TCustomerStats TPayBillInfoObj::ShowCustomerStats(int servId, StatsMenu &menu)
+{
+    TCustomerStats stats;
+    stats.Last = FigureText(GetLastConsumption(servId));
+    const int count = CountPaidVisits(servId);
+    stats.Count = QString::number(count);
+    stats.Total = FigureText(GetTotalConsumption(servId));
+    stats.Average = count < 1 ? QStringLiteral("0") : FigureText(stats.Total.toDouble() / count);
+    stats.Largest = FigureText(GetMaxConsumption(servId));
+
+    menu.clear();
+    menu.addItem(QStringLiteral("最后消费额:") + stats.Last);
+    menu.addItem(QStringLiteral("平均消费额:") + stats.Average);
+    menu.addItem(QStringLiteral("最大消费额:") + stats.Largest);
+    menu.addItem(QStringLiteral("消费数:") + stats.Count);
+    menu.popupAtMouse();
+    return stats;
+}
+
+void TPayBillInfoObj::ListCustomerConsumption(const QString &scope, int servId, ResultGrid &grid,
+                                              const QDate &firstDay, const QDate &lastDay)
+{
+    QString where;
+    SqlParams params = customerParams(servId);
+    if (scope.trimmed() != QStringLiteral("0"))
+        params.remove(QStringLiteral("servId"));
+    else
+        addCondition(where, QStringLiteral("D.SERV_ID = :servId"));
+    if (!firstDay.isNull()) {
+        addCondition(where, QStringLiteral("C.CREATE_DATE BETWEEN :dayFrom AND :dayTo"));
+        params.insert(QStringLiteral("dayFrom"), DbDates::dayStart(firstDay));
+        params.insert(QStringLiteral("dayTo"), DbDates::dayEnd(lastDay));
+    }
+    const QString statement =
+        QStringLiteral("SELECT D.SERV_ID AS \"档案编号\", D.SERV_NAME AS \"姓名\", D.DESTINE_NBR AS \"来电号码\", "
+                       "C.CREATE_DATE AS \"消费时间\", P.DUE_CHARGE AS \"消费金额\", "
+                       "M.PAY_METHOD_NAME AS \"付款方式\", :linkText AS \"消费情况\", "
+                       "D.DESTINE_ID AS \"预定档案编号\", D.PREPARE_TIME AS \"开始时间\", "
+                       "T.ROOM_TYPE_NAME AS \"客房类型名称\", D.ROOM_NAME AS \"客房名称\", K.CARD_NAME AS \"所持卡\"")
+        + PaidVisitJoins
+        + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = A.BILL_ID"
+                         " LEFT JOIN PAY_METHOD M ON M.PAY_METHOD = P.PAY_METHOD"
+                         " LEFT JOIN ROOM_TYPE T ON T.ROOM_TYPE_ID = D.ROOM_TYPE_ID"
+                         " LEFT JOIN CARD K ON K.CARD_ID = D.CARD_ID"
+                         " WHERE D.PAY_STATE = :paid")
+        + where + QStringLiteral(" ORDER BY C.CREATE_DATE, C.BILL_ID");
+    params.insert(QStringLiteral("linkText"), QStringLiteral("查看消费情况"));
+    if (sql.OpenQuery(statement, params))
+        grid.ShowDataSet(sql.Query(), AllRows, {7}, {}, {}, {}, {8, 9, 10, 11, 12});
+}
+
+TPaymentSums TPayBillInfoObj::SumPayments(const QString &mode, const QDate &firstDay, const QDate &lastDay,
+                                          const QString &month, const QString &earnManager,
+                                          const QString &cashier, const QString &payMethod)
+{
+    QString where;
+    SqlParams params{{"paid", StateCode::Paid}};
+    if (mode == QStringLiteral("M")) {
+        addStartInMonth(where, params, month);
+    } else {
+        addStartInRange(where, params, firstDay, lastDay);
+        if (mode != QStringLiteral("D")) {
+            if (!earnManager.trimmed().isEmpty())
+                addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
+            else if (!cashier.trimmed().isEmpty())
+                addEquals(where, params, QStringLiteral("P.SY_MAN"), QStringLiteral("cashier"), cashier);
+            else
+                addEquals(where, params, QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod"), payMethod);
+        }
+    }
+    TPaymentSums sums;
+    if (!sql.OpenQuery(QStringLiteral("SELECT SUM(P.CARD_FEE_CHARGE), SUM(P.ROOM_CHARGE), SUM(P.PEC_CHARGE), "
+                                      "SUM(P.PEC_FEE_CHARGE), SUM(P.DUE_CHARGE) FROM PAY_BILL P "
+                                      "JOIN CONSUME C ON C.BILL_ID = P.BILL_ID "
+                                      "JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID WHERE D.PAY_STATE = :paid")
+                           + where,
+                       params)
+        || !sql.Query().next())
+        return sums;
+    const QSqlQuery &row = sql.Query();
+    sums.CARD_FEE_CHARGE = row.value(0).toDouble();
+    sums.ROOM_CHARGE = row.value(1).toDouble();
+    sums.PEC_CHARGE = row.value(2).toDouble();
+    sums.PEC_FEE_CHARGE = row.value(3).toDouble();
+    sums.DUE_CHARGE = row.value(4).toDouble();
+    return sums;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "f_Public.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class ResultGrid;
+
+// What the cashier settled for one bill: a row of PAY_BILL in the table's column order (ROW_ID is
+// never inserted). Every bill of an account gets a row with the account's amounts.
+struct TPayBill {
+    int ROW_ID = 0;
+    int BILL_ID = 0;
+    int BILL_ACCOUNT = 0;
+    int PAY_METHOD = 0;
+    double CARD_FEE_CHARGE = 0; // "持卡折扣"
+    double ROOM_CHARGE = 0;     // "房间费"
+    double PEC_CHARGE = 0;      // "服务费"
+    double PEC_FEE_CHARGE = 0;  // "全单折扣"
+    double DUE_CHARGE = 0;      // amount due of the whole account
+    double REAL_CHARGE = 0;
+    int EARN_MANAGER = 0;
+    QString EARN_MANAGER_NAME;
+    QDateTime CREATE_DATE; // null: now
+    QString STATE;
+    QString DEPICTION;
+    int SY_MAN = 0;
+    QString SY_MAN_NAME;
+};
+
+// The five payment sums of the reports, unrounded.
+struct TPaymentSums {
+    double CARD_FEE_CHARGE = 0; // "持卡折扣费"
+    double ROOM_CHARGE = 0;     // "房间费"
+    double PEC_CHARGE = 0;      // "服务费"
+    double PEC_FEE_CHARGE = 0;  // "特殊折扣费"
+    double DUE_CHARGE = 0;      // "实收费"
+};
+
+// A customer's figures as the statistics menu shows them.
+struct TCustomerStats {
+    QString Last;
+    QString Average;
+    QString Largest;
+    QString Count;
+    QString Total;
+};
+
+// The pop-up menu that ShowCustomerStats fills; a form adapts its QMenu to it (clear, addAction,
+// popup at QCursor::pos()).
+class StatsMenu {
+public:
+    virtual ~StatsMenu() = default;
+    virtual void clear() = 0;
+    virtual void addItem(const QString &text) = 0;
+    virtual void popupAtMouse() = 0;
+};
+
+// Payment records, the customer figures derived from them and the payment sums of the reports.
+class TPayBillInfoObj {
+public:
+    TPayBill &PayBill() { return record; }
+
+    bool AddPayBill(const TPayBill &payBill);
+    // Deletes every payment row of the bill.
+    bool DeletePayBill(int billId);
+    // Fills the amounts, EARN_MANAGER_NAME and DEPICTION from the bill's first row; false, and
+    // `payBill` untouched, when the bill has none.
+    bool GetPayBill(int billId, TPayBill &payBill);
+
+    // A paid visit is a paid reservation of the customer whose bill was not merged into
+    // another room's: the host of a combined checkout gets the visit and its amount once.
+    int CountPaidVisits(int servId);
+    // The amount due of the customer's latest paid visit; 0 when none.
+    double GetLastConsumption(int servId);
+    double GetMaxConsumption(int servId);
+    double GetTotalConsumption(int servId);
+    // Fills the menu with "最后消费额:", "平均消费额:", "最大消费额:" and "消费数:", pops it up and
+    // returns the texts.
+    TCustomerStats ShowCustomerStats(int servId, StatsMenu &menu);
+
+    // scope "0": the customer's paid visits, anything else: everybody's. A null firstDay adds no
+    // date condition; otherwise the consumption started from firstDay to the end of lastDay.
+    // Column 7 ("消费情况") is a link; "预定档案编号", "开始时间", "客房类型名称", "客房名称" and
+    // "所持卡" are hidden fields.
+    void ListCustomerConsumption(const QString &scope, int servId, ResultGrid &grid, const QDate &firstDay,
+                                 const QDate &lastDay);
+
+    // The payment sums over paid reservations. mode "D": start from firstDay to the end of
+    // lastDay; "M": start in `month` ("yyyy-MM"); otherwise the first non-empty of staff,
+    // cashier and method adds its equality, always with the day range.
+    TPaymentSums SumPayments(const QString &mode, const QDate &firstDay, const QDate &lastDay,
+                             const QString &month, const QString &earnManager = {},
+                             const QString &cashier = {}, const QString &payMethod = {});
+
+    // A figure as the customer views show it: whole numbers without decimals.
+    static QString FigureText(double value);
+
+private:
+    TPublic sql;
+    TPayBill record;
+};

@@ -1,13 +1,44 @@
-#include "DataBaseClassUnit.h"
 #include "Settings.h"
 #include "UnitDataConnPool.h"
 
 #include "AppState.h"
+#include "FormRegistry.h"
+#include "ModalRunner.h"
+#include "QtFileChooser.h"
 #include "QtMessages.h"
+#include "QtProcessStarter.h"
+#include "UnitMain.h"
+#include "frmwaitUnit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
 #include <QTextStream>
+#include <QTranslator>
+
+namespace {
+
+// Chinese must never fall back to Japanese glyph shapes, so the families are named outright.
+void setApplicationFont()
+{
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans"),
+                      QStringLiteral("DejaVu Sans")});
+    QApplication::setFont(font);
+}
+
+// Qt's own buttons read 是/否/确定/取消.
+void loadQtTranslations(QTranslator &translator)
+{
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+    else
+        qWarning("Qt's Chinese translations (qtbase_zh_CN) are missing; install qt6-translations-l10n");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -21,19 +52,50 @@ int main(int argc, char *argv[])
     QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                QStringLiteral("Use DIR as the database data directory for this run."),
                                QStringLiteral("DIR"));
+    QCommandLineOption startForm(QStringLiteral("form"),
+                                 QStringLiteral("After login open the working form CLASSNAME instead of the "
+                                                "room board."),
+                                 QStringLiteral("CLASSNAME"));
     parser.addOption(dataDir);
+    parser.addOption(startForm);
     parser.process(app);
     if (parser.isSet(dataDir))
         TalvoriSettings::overrideDataDirectory(parser.value(dataDir));
+    if (parser.isSet(startForm) && !FormRegistry::contains(parser.value(startForm))) {
+        QTextStream(stderr) << "talvori: no working form named " << parser.value(startForm)
+                            << "; registered: " << FormRegistry::classNames().join(QLatin1Char(' ')) << '\n';
+        return 2;
+    }
+
+    setApplicationFont();
+    QTranslator qtTranslator;
+    loadQtTranslations(qtTranslator);
 
     QtMessages messageBoxes;
-    appState().messages = &messageBoxes;
-    appState().ExeDir = QApplication::applicationDirPath();
+    SystemClock clock;
+    QtFileChooser fileDialogs;
+    QtProcessStarter processes;
+    ExecModalRunner modalRunner;
+    AppState &state = appState();
+    state.messages = &messageBoxes;
+    state.clock = &clock;
+    state.fileChooser = &fileDialogs;
+    state.processStarter = &processes;
+    state.modalRunner = &modalRunner;
+    state.ExeDir = QApplication::applicationDirPath();
 
+    // The start-up order: data module, main window, wait window, then the event loop.
     TDataConnPool dataModule(TalvoriSettings::dataDirectory());
-    if (!ProvisionDatabase(dataModule, TalvoriSettings::initialAdminPassword()))
-        return 1;
-    QTextStream(stdout) << "Talvori: database ready at "
-                        << dataModule.server().databasePath(DatabaseServer::MainDatabase) << '\n';
-    return 0;
+    TfrmMain mainWindow;
+    if (parser.isSet(startForm))
+        mainWindow.setStartForm(parser.value(startForm));
+    Tfrmwait waitWindow;
+    setFrmwait(&waitWindow);
+
+    // Logging in comes first; nobody logged in (or no database) ends the program here.
+    if (!mainWindow.FormShow())
+        return 0;
+    const int result = app.exec();
+    setFrmwait(nullptr);
+    return result;
 }

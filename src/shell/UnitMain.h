@@ -1,0 +1,105 @@
+#pragma once
+
+#include "FileChooser.h"
+
+#include <QFrame>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QTimer;
+class QToolButton;
+class TDBPool;
+class TPublic;
+
+// The main window: the left column of sections, the toolbar, the navigation panels and the work
+// area, which embeds one working form at a time, created by its class name. It also logs the
+// user in and keeps who is working (in appState()).
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window title starts with this; the embedded form's caption and one blank follow.
+    static inline const QString BannerText = QStringLiteral("Talvori 餐厅房台预订前台系统 ");
+    static inline const QString RoomBoardClass = QStringLiteral("TfrmRoomListNew");
+
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Logs in, then shows the window maximised and starts the timer that opens the room board.
+    // False when nobody logged in: the program ends.
+    bool FormShow();
+
+    // Embeds a new form of the class. False when a form of that class is already embedded
+    // (nothing happens then) or when it could not be created (workFormError() says why; the
+    // previous form is closed by then).
+    bool ShowWorkForm(const QString &className);
+    void CloseWorkForm();
+    QWidget *CurrentWorkForm() const { return currentForm; }
+    QString CurrentWorkFormClass() const { return currentForm ? currentClass : QString(); }
+    QString workFormError() const { return lastError; }
+
+    // A new, parentless form of the class, or nullptr with the reason in *error.
+    static QWidget *CreateFormByClassName(const QString &className, QString *error = nullptr);
+
+    // Makes the panel the only visible navigation panel (or calendar) of the work area.
+    void ShowNavPanel(QWidget *panel);
+    void ShowNavPanel(const QString &panelName);
+
+    // Starts the program detached and ends this one, whether or not the start worked.
+    void StartProgramAndExit(const QString &program, const QString &params);
+
+    // Open and save dialogs of the maintenance operations (through the FileChooser seam).
+    FileDialogSettings DlgOpen;
+    FileDialogSettings DlgSave;
+
+    // Instead of the room board, open this registered form after login (tried out by hand).
+    void setStartForm(const QString &className) { startForm = className; }
+
+    bool HostClosing() const { return hostClosing; }
+    bool exitRequested() const { return endRequested; }
+    QTimer *timeDd() const { return timer; }
+    QWidget *Panel3() const { return workArea; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void timeDdTimer();
+
+private:
+    void FormCreate();
+    void buildLeftColumn(QWidget *parent);
+    void buildToolBar();
+    void buildNavPanels();
+    void layoutWorkArea();
+    bool WorkFormClose(QWidget *form, QCloseEvent *event);
+    bool FormKeyDown(QWidget *receiver, QKeyEvent *event);
+    void requestProgramEnd();
+    void updateTitle();
+
+    QFrame *Panel1 = nullptr;
+    QFrame *workArea = nullptr;
+    QFrame *paToolBar = nullptr;
+    QList<QFrame *> navPanels;
+    QLabel *statusUser = nullptr;
+    QTimer *timer = nullptr;
+
+    QPointer<QWidget> currentForm;
+    QString currentClass;
+    QString lastError;
+    QString startForm;
+    bool hostClosing = false;
+    bool forwardingClose = false;
+    bool endRequested = false;
+
+    std::unique_ptr<TPublic> ownSql;
+    std::unique_ptr<TDBPool> queryPool;
+};
+
+// The main window of this run, or nullptr.
+TfrmMain *frmMain();

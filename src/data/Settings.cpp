@@ -46,3 +46,8 @@ QString TalvoriSettings::initialAdminPassword()
 {
     return openSettings().value(QStringLiteral("database/initialAdminPassword"), QStringLiteral("1")).toString();
 }
+
+QString TalvoriSettings::restaurantName()
+{
+    return openSettings().value(QStringLiteral("restaurant/name"), QStringLiteral("餐厅名称")).toString();
+}

@@ -8,6 +8,8 @@
 //   [database]
 //   dataDirectory=/path      the database server's data directory (default: per-user data location)
 //   initialAdminPassword=1   password of the administrator created on the first start
+//   [restaurant]
+//   name=餐厅名称             the restaurant's name in the room board's title
 class TalvoriSettings {
 public:
     static QString filePath();
@@ -18,4 +20,6 @@ public:
     static void overrideDataDirectory(const QString &directory);
 
     static QString initialAdminPassword();
+
+    static QString restaurantName();
 };

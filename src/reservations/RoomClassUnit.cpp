@@ -1,6 +1,7 @@
 #include "RoomClassUnit.h"
 
 #include "UnitDataConnPool.h"
+#include "f_Public.h"
 
 #include "AppState.h"
 #include "Messages.h"
@@ -65,4 +66,15 @@ void TRoomInfo::SetRoomUseState(int roomId, const QString &useState)
                                      {QStringLiteral("useState=") + useState,
                                       QStringLiteral("roomId=") + QString::number(roomId)}))
         appMessages().error(query->GetADOQuery().lastError().text());
+}
+
+QList<std::pair<QString, QString>> ValidRoomTypes()
+{
+    QList<std::pair<QString, QString>> types;
+    TPublic sql;
+    if (!sql.OpenQuery(QStringLiteral("SELECT ROOM_TYPE_NAME, ROOM_TYPE_ID FROM ROOM_TYPE WHERE STATE = 'G0A'")))
+        return types;
+    while (sql.Query().next())
+        types.append({sql.Query().value(0).toString(), sql.Query().value(1).toString()});
+    return types;
 }

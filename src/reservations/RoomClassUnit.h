@@ -3,7 +3,10 @@
 #include "uDAL.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // One room: a row of ROOM.
 struct TRoom {
@@ -37,3 +40,6 @@ private:
 
     IDBQueryPtr query;
 };
+
+// The valid room types as (name, id) pairs, in the order the database returns them.
+QList<std::pair<QString, QString>> ValidRoomTypes();

@@ -1,0 +1,301 @@
+#include "frmRoomListNewUnit.h"
+
+#include "ComboKeyBox.h"
+#include "DataTypeEdit.h"
+#include "DestineClassUnit.h"
+#include "FormRegistry.h"
+#include "RoomClassUnit.h"
+#include "Settings.h"
+
+#include "AppState.h"
+#include "Clock.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TALVORI_REGISTER_FORM(TfrmRoomListNew)
+
+namespace {
+
+const QString Free = QStringLiteral("空闲");
+const QString Reserved = QStringLiteral("预占");
+const QString Occupied = QStringLiteral("占用");
+const QString AllTypes = QStringLiteral("全部");
+
+QString weekdayName(const QDate &day)
+{
+    static const QStringList names{QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+                                   QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+                                   QStringLiteral("星期日")};
+    return names.value(day.dayOfWeek() - 1);
+}
+
+} // namespace
+
+void TfrmRoomListNew::BoardList::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &,
+                                             const ColumnSet &, const ColumnSet &, const ColumnSet &,
+                                             const ColumnSet &)
+{
+    rows.clear();
+    while (rows.size() < rowLimit && dataSet.next())
+        rows.append({dataSet.value(QStringLiteral("客房名称")).toString().trimmed(),
+                     dataSet.value(QStringLiteral("使用状态")).toString()});
+}
+
+TfrmRoomListNew::TfrmRoomListNew(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmRoomListNew"));
+    setWindowTitle(QStringLiteral("客房状态"));
+    buildControls();
+}
+
+TfrmRoomListNew::~TfrmRoomListNew() = default;
+
+void TfrmRoomListNew::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+
+    panTitle = new QLabel(this);
+    panTitle->setObjectName(QStringLiteral("panTitle"));
+    panTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = panTitle->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.8);
+    titleFont.setBold(true);
+    panTitle->setFont(titleFont);
+    labTime = new QLabel(this);
+    labTime->setObjectName(QStringLiteral("labTime"));
+    QFont timeFont = labTime->font();
+    timeFont.setPointSizeF(timeFont.pointSizeF() * 1.4);
+    labTime->setFont(timeFont);
+    labTime->setAccessibleName(QStringLiteral("时间"));
+    auto *titleLine = new QHBoxLayout;
+    titleLine->addWidget(panTitle, 1);
+    titleLine->addWidget(labTime);
+    root->addLayout(titleLine);
+
+    auto *filters = new QHBoxLayout;
+    auto addLabelled = [&](const QString &caption, QWidget *control) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(control);
+        control->setAccessibleName(caption);
+        filters->addWidget(label);
+        filters->addWidget(control);
+    };
+    tBegTime = new QDateEdit(this);
+    tBegTime->setObjectName(QStringLiteral("tBegTime"));
+    tBegTime->setDisplayFormat(QStringLiteral("yyyy年-MM月-dd日"));
+    tBegTime->setCalendarPopup(true);
+    addLabelled(QStringLiteral("查询日期"), tBegTime);
+    cmbDayFlag = new TComboKeyBox(this);
+    cmbDayFlag->setObjectName(QStringLiteral("cmbDayFlag"));
+    cmbDayFlag->AddKeyItem(QStringLiteral("午餐"), DestineSlot::Midday);
+    cmbDayFlag->AddKeyItem(QStringLiteral("晚餐"), DestineSlot::Evening);
+    addLabelled(QStringLiteral("午晚选择"), cmbDayFlag);
+    cmbRoomType = new TComboKeyBox(this);
+    cmbRoomType->setObjectName(QStringLiteral("cmbRoomType"));
+    cmbRoomType->setMinimumContentsLength(8);
+    addLabelled(QStringLiteral("客房类型"), cmbRoomType);
+    filters->addStretch(1);
+    edtDesNum = new TDataTypeEdit(this);
+    edtDesNum->setObjectName(QStringLiteral("edtDesNum"));
+    edtDesNum->setReadOnly(true);
+    edtDesNum->setFocusPolicy(Qt::NoFocus);
+    edtDesNum->setAccessibleName(QStringLiteral("客房数"));
+    edtDesNum->setMaximumWidth(160);
+    filters->addWidget(edtDesNum);
+    bitPre = new QPushButton(QStringLiteral("上一页&x"), this);
+    bitPre->setObjectName(QStringLiteral("bitPre"));
+    bitNext = new QPushButton(QStringLiteral("下一页&z"), this);
+    bitNext->setObjectName(QStringLiteral("bitNext"));
+    filters->addWidget(bitPre);
+    filters->addWidget(bitNext);
+    root->addLayout(filters);
+
+    auto *board = new QGridLayout;
+    board->setSpacing(4);
+    QFont tileFont = font();
+    tileFont.setPointSizeF(tileFont.pointSizeF() * 1.25);
+    for (int i = 0; i < TilesPerPage; ++i) {
+        auto *tile = new QTextEdit(this);
+        tile->setObjectName(QStringLiteral("meo%1").arg(i + 1));
+        tile->setReadOnly(true);
+        tile->setFocusPolicy(Qt::NoFocus);
+        tile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tile->setMinimumSize(60, 44);
+        tile->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        tile->setAutoFillBackground(true);
+        tile->setFont(tileFont);
+        board->addWidget(tile, i / TilesPerRow, i % TilesPerRow);
+        tiles.append(tile);
+    }
+    root->addLayout(board, 1);
+
+    timeInfo = new QTimer(this);
+    timeInfo->setObjectName(QStringLiteral("timeInfo"));
+    timeInfo->setInterval(1000);
+    timeUpdateRoom = new QTimer(this);
+    timeUpdateRoom->setObjectName(QStringLiteral("timeUpdateRoom"));
+    timeUpdateRoom->setInterval(5000);
+
+    connect(timeInfo, &QTimer::timeout, this, &TfrmRoomListNew::timeInfoTimer);
+    connect(timeUpdateRoom, &QTimer::timeout, this, &TfrmRoomListNew::timeUpdateRoomTimer);
+    connect(bitPre, &QPushButton::clicked, this, &TfrmRoomListNew::bitPreClick);
+    connect(bitNext, &QPushButton::clicked, this, &TfrmRoomListNew::bitNextClick);
+    connect(tBegTime, &QDateEdit::dateChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
+    connect(cmbDayFlag, &QComboBox::currentIndexChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
+    connect(cmbRoomType, &QComboBox::currentIndexChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
+
+    drawPage();
+    colourTiles();
+}
+
+void TfrmRoomListNew::OpenRoomBoard(const QString &mode)
+{
+    OpenRoomBoard(mode, QDate());
+}
+
+void TfrmRoomListNew::OpenRoomBoard(const QString &mode, const QDate &day)
+{
+    opening = true;
+    const QDateTime now = appClock().now();
+    panTitle->setText(TalvoriSettings::restaurantName() + QStringLiteral("   ")
+                      + now.date().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral("   ")
+                      + weekdayName(now.date()));
+    tBegTime->setDate(mode == QStringLiteral("0") && day.isValid() ? day : now.date());
+    timeInfoTimer();
+
+    const bool evening = DestineSlot::isEvening(now.time().hour());
+    cmbDayFlag->setItemIndex(evening ? 1 : 0);
+    QString count;
+    TDestineInfoObj destines;
+    destines.ShowRoomUseState(boardList, QString(), count, evening ? DestineSlot::Evening : DestineSlot::Midday,
+                              tBegTime->date(), QStringLiteral("1"));
+    if (!count.isEmpty())
+        edtDesNum->setText(count);
+    destines.MarkDestinedRooms();
+
+    cmbRoomType->Clear();
+    for (const auto &[name, id] : ValidRoomTypes())
+        cmbRoomType->AddKeyItem(name, id);
+    cmbRoomType->AddKeyItem(AllTypes, QStringLiteral("0"));
+    cmbRoomType->setItemIndex(cmbRoomType->count() - 1);
+
+    currentPage = 1;
+    drawPage();
+    colourTiles();
+    countPages();
+    timeInfo->start();
+    timeUpdateRoom->start();
+    opening = false;
+    show();
+    setFocus(); // nothing on the board takes input by default; keep the date unselected
+}
+
+void TfrmRoomListNew::timeInfoTimer()
+{
+    labTime->setText(QLocale::system().toString(appClock().now().time(), QLocale::ShortFormat));
+}
+
+void TfrmRoomListNew::timeUpdateRoomTimer()
+{
+    TDestineInfoObj().MarkDestinedRooms();
+    reload();
+}
+
+void TfrmRoomListNew::cmbDayFlagChange()
+{
+    if (!opening)
+        reload();
+}
+
+void TfrmRoomListNew::reload()
+{
+    // With no room type chosen there is nothing sensible to show: the tiles stay as they are.
+    if (cmbRoomType->ItemIndex() < 0)
+        return;
+    const bool allTypes = cmbRoomType->currentText() == AllTypes;
+    QString count;
+    TDestineInfoObj().ShowRoomUseState(boardList, allTypes ? QString() : cmbRoomType->SelectedKey(), count,
+                                       cmbDayFlag->SelectedKey(), tBegTime->date(),
+                                       allTypes ? QStringLiteral("1") : QStringLiteral("0"));
+    if (count.isEmpty())
+        return; // the query failed and has said so; keep what the board shows
+    edtDesNum->setText(count);
+    countPages();
+    // A page that no longer exists (fewer rooms of a type) would show an empty board.
+    currentPage = qMin(currentPage, pageCount);
+    drawPage();
+    colourTiles();
+}
+
+void TfrmRoomListNew::drawPage()
+{
+    for (QTextEdit *tile : std::as_const(tiles))
+        tile->clear();
+    for (int i = 0; i < TilesPerPage; ++i) {
+        const int row = (currentPage - 1) * TilesPerPage + i;
+        if (row >= boardList.rows.size() || boardList.rows[row].value(0).isEmpty())
+            break;
+        tiles[i]->setPlainText(boardList.rows[row].value(1) + QLatin1Char('\n') + boardList.rows[row].value(0));
+        tiles[i]->selectAll();
+        tiles[i]->setAlignment(Qt::AlignCenter);
+        QTextCursor cursor = tiles[i]->textCursor();
+        cursor.clearSelection();
+        tiles[i]->setTextCursor(cursor);
+    }
+}
+
+void TfrmRoomListNew::colourTiles()
+{
+    for (QTextEdit *tile : std::as_const(tiles)) {
+        const QString state = tile->toPlainText().section(QLatin1Char('\n'), 0, 0);
+        QPalette palette = tile->palette();
+        QColor background = palette.color(QPalette::Window);
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        if (state == Free) {
+            background = palette.color(QPalette::HighlightedText);
+        } else if (state == Reserved) {
+            background = QColor(0xA6, 0xCA, 0xF0);
+            cursor = Qt::PointingHandCursor;
+        } else if (state == Occupied) {
+            background = QColor(Qt::red);
+            cursor = Qt::PointingHandCursor;
+        }
+        palette.setColor(QPalette::Base, background);
+        tile->setPalette(palette);
+        tile->viewport()->setCursor(cursor);
+        tile->setAccessibleName(tile->toPlainText().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+}
+
+void TfrmRoomListNew::countPages()
+{
+    const int rows = int(boardList.rows.size());
+    pageCount = rows < TilesPerPage ? 1 : (rows + TilesPerPage - 1) / TilesPerPage;
+}
+
+void TfrmRoomListNew::bitPreClick()
+{
+    if (currentPage > 1)
+        --currentPage;
+    drawPage();
+    colourTiles();
+}
+
+void TfrmRoomListNew::bitNextClick()
+{
+    if (currentPage < pageCount)
+        ++currentPage;
+    drawPage();
+    colourTiles();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ResultGrid.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class TComboKeyBox;
+class TDataTypeEdit;
+
+// The room status board: every room as a coloured tile with its use state for a day and meal
+// slot, 64 tiles to a page, refreshed every 5 seconds. It only shows; it starts no action.
+class TfrmRoomListNew : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int TilesPerPage = 64;
+    static constexpr int TilesPerRow = 8;
+
+    explicit TfrmRoomListNew(QWidget *parent = nullptr);
+    ~TfrmRoomListNew() override;
+
+    int CurrentPage() const { return currentPage; }
+    int PageCount() const { return pageCount; }
+
+public slots:
+    // Mode "0" shows day; any other mode shows today.
+    void OpenRoomBoard(const QString &mode);
+    void OpenRoomBoard(const QString &mode, const QDate &day);
+
+    void timeInfoTimer();
+    void timeUpdateRoomTimer();
+    void bitPreClick();
+    void bitNextClick();
+    void cmbDayFlagChange();
+
+private:
+    // The board list: the rows of the last successful ShowRoomUseState, never shown.
+    class BoardList final : public ResultGrid {
+    public:
+        QList<QStringList> rows; // room name, state text
+        void ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &, const ColumnSet &,
+                         const ColumnSet &, const ColumnSet &, const ColumnSet &) override;
+    };
+
+    void buildControls();
+    void reload();
+    void drawPage();
+    void colourTiles();
+    void countPages();
+
+    QLabel *panTitle = nullptr;
+    QLabel *labTime = nullptr;
+    TDataTypeEdit *edtDesNum = nullptr;
+    QList<QTextEdit *> tiles;
+    QPushButton *bitPre = nullptr;
+    QPushButton *bitNext = nullptr;
+    QDateEdit *tBegTime = nullptr;
+    TComboKeyBox *cmbDayFlag = nullptr;
+    TComboKeyBox *cmbRoomType = nullptr;
+    QTimer *timeInfo = nullptr;
+    QTimer *timeUpdateRoom = nullptr;
+
+    BoardList boardList;
+    int currentPage = 1;
+    int pageCount = 1;
+    bool opening = false;
+};

@@ -45,6 +45,10 @@ const QString PaidLineJoins = QStringLiteral(
     " JOIN CONSUME C ON C.BILL_ID = B.BILL_ID"
     " JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID");
 
+// The unary plus keeps the planner from walking every bill line for the item (there is no index
+// on it): the paid reservations of the range are far fewer and are found through their index.
+const QString ItemCondition = QStringLiteral("+B.RESOURCE_ID = :resourceId");
+
 const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
 
 void show(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
@@ -306,7 +310,7 @@ void TBillInfoObj::ListSoldLinesOfResource(ResultGrid &grid, int resourceId, con
 {
     QString where;
     SqlParams params;
-    addCondition(where, QStringLiteral("B.RESOURCE_ID = :resourceId"));
+    addCondition(where, ItemCondition);
     params.insert(QStringLiteral("resourceId"), resourceId);
     addPaidInRange(where, params, firstDay, lastDay);
     addFilter(where, params, filter);
@@ -511,7 +515,7 @@ TCharges TBillAccountInfoObj::ComputeChargesOfResource(int resourceId, const QDa
 {
     QString where;
     SqlParams params;
-    addCondition(where, QStringLiteral("B.RESOURCE_ID = :resourceId"));
+    addCondition(where, ItemCondition);
     params.insert(QStringLiteral("resourceId"), resourceId);
     addPaidInRange(where, params, firstDay, lastDay);
     addFilter(where, params, filter);

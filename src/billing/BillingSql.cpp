@@ -61,6 +61,18 @@ void addFilter(QString &where, SqlParams &params, const TLineFilter &filter)
     addEquals(where, params, QStringLiteral("D.SERV_ID"), QStringLiteral("filterServ"), filter.SERV_ID);
 }
 
+void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
+              const ColumnSet &hiddenFields, const ColumnSet &linkColumns)
+{
+    // The grid reads each row once, so the result need not be kept for scrolling back; a
+    // month's lines fill a good deal faster this way.
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(statement, params);
+    sql.setForwardOnly(false);
+    if (opened)
+        grid.ShowDataSet(sql.Query(), AllRows, linkColumns, {}, {}, {}, hiddenFields);
+}
+
 QVariant idValue(const QString &text)
 {
     bool ok = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConsumeClassUnit.h"
+#include "ResultGrid.h"
 #include "SqlParams.h"
 
 #include <QDate>
@@ -26,6 +27,11 @@ void addFilter(QString &where, SqlParams &params, const TLineFilter &filter);
 // column = value, unless the value is empty.
 void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name,
                const QString &value);
+
+// Runs a listing and shows every row of it in the grid; after a failed statement (the query
+// object has shown its box) the grid keeps what it showed.
+void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
+              const ColumnSet &hiddenFields, const ColumnSet &linkColumns = {});
 
 // An identifier typed or carried as decimal text, bound as a number so it compares with the
 // integer columns; other text is bound as it is (and matches nothing).

@@ -51,13 +51,6 @@ const QString ItemCondition = QStringLiteral("+B.RESOURCE_ID = :resourceId");
 
 const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
 
-void show(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
-          const ColumnSet &hidden, const ColumnSet &links = {})
-{
-    if (sql.OpenQuery(statement, params))
-        grid.ShowDataSet(sql.Query(), AllRows, links, {}, {}, {}, hidden);
-}
-
 } // namespace
 
 // ---- TConsumeInfoObj ----
@@ -230,7 +223,7 @@ QStringList TBillInfoObj::BillMonths()
 
 void TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
 {
-    show(sql, grid,
+    showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(" FROM BILL B LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
                               "WHERE C.DESTINE_ID = :destineId ORDER BY B.ROW_ID"),
@@ -239,7 +232,7 @@ void TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
 
 void TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
 {
-    show(sql, grid,
+    showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", CASE WHEN A.GROUP_FLAG = :own THEN :ownWord ELSE :mergedWord END AS \"来源\" "
                               "FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID "
@@ -254,7 +247,7 @@ void TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
 
 void TBillInfoObj::listSold(ResultGrid &grid, const QString &conditions, const SqlParams &params, bool joinPayment)
 {
-    show(sql, grid,
+    showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID")
              + PaidLineJoins + (joinPayment ? PaymentJoin : QString())
@@ -327,7 +320,7 @@ void TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
 
 void TBillInfoObj::listCost(ResultGrid &grid, const QString &conditions, const SqlParams &params, const ColumnSet &hidden)
 {
-    show(sql, grid,
+    showList(sql, grid,
          QStringLiteral("SELECT G.GROUP_NAME AS \"消费类别\", B.RESOURCE_NAME AS \"消费项目\", R.UNIT AS \"单位\", "
                         "R.CB_CHARGE AS \"成本单价\", B.UNIT_CHARGE AS \"销售单价\", B.RESOURCE_NUM AS \"数量\", "
                         "R.CB_CHARGE * B.RESOURCE_NUM AS \"成本金额\", B.UNIT_CHARGE * B.RESOURCE_NUM AS \"销售金额\", ")
@@ -362,7 +355,7 @@ void TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay,
 
 void TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)
 {
-    show(sql, grid,
+    showList(sql, grid,
          QStringLiteral("SELECT P.PAY_METHOD AS PAY_METHOD, M.PAY_METHOD_NAME AS \"名称\", C.ROOM_NAME AS \"使用单位\", "
                         "SUM(P.DUE_CHARGE) AS \"金额\", COUNT(*) AS \"数量\" FROM PAY_BILL P "
                         "LEFT JOIN PAY_METHOD M ON M.PAY_METHOD = P.PAY_METHOD "
@@ -405,7 +398,7 @@ bool TBillAccountInfoObj::IsGroupedBill(int billId)
 
 void TBillAccountInfoObj::ListGroupedBills(int account, ResultGrid &grid)
 {
-    show(sql, grid,
+    showList(sql, grid,
          QStringLiteral("SELECT A.BILL_ID AS \"帐单流水号\", C.ROOM_ID AS \"房间编号\", C.SERV_NAME AS \"客户\", "
                         "C.ROOM_NAME AS \"房间名称\" FROM BILL_ACCOUNT A LEFT JOIN CONSUME C ON C.BILL_ID = A.BILL_ID "
                         "WHERE A.BILL_ACCOUNT = :account AND A.GROUP_FLAG = :merged ORDER BY A.BILL_ID"),

@@ -171,8 +171,7 @@ void TPayBillInfoObj::ListCustomerConsumption(const QString &scope, int servId, 
                          " WHERE D.PAY_STATE = :paid")
         + where + QStringLiteral(" ORDER BY C.CREATE_DATE, C.BILL_ID");
     params.insert(QStringLiteral("linkText"), QStringLiteral("查看消费情况"));
-    if (sql.OpenQuery(statement, params))
-        grid.ShowDataSet(sql.Query(), AllRows, {7}, {}, {}, {}, {8, 9, 10, 11, 12});
+    showList(sql, grid, statement, params, {8, 9, 10, 11, 12}, {7});
 }
 
 TPaymentSums TPayBillInfoObj::SumPayments(const QString &mode, const QDate &firstDay, const QDate &lastDay,
@@ -181,11 +180,12 @@ TPaymentSums TPayBillInfoObj::SumPayments(const QString &mode, const QDate &firs
 {
     QString where;
     SqlParams params{{"paid", StateCode::Paid}};
-    if (mode == QStringLiteral("M")) {
+    const QString how = mode.trimmed();
+    if (how == QStringLiteral("M")) {
         addStartInMonth(where, params, month);
     } else {
         addStartInRange(where, params, firstDay, lastDay);
-        if (mode != QStringLiteral("D")) {
+        if (how != QStringLiteral("D")) {
             if (!earnManager.trimmed().isEmpty())
                 addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
             else if (!cashier.trimmed().isEmpty())

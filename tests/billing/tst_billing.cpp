@@ -36,6 +36,7 @@ private slots:
     void sumPayments_data();
     void sumPayments();
     void customerConsumptionList();
+    void failedStatementsReportFalse();
 };
 
 namespace {
@@ -851,6 +852,37 @@ void TestBilling::customerConsumptionList()
     QCOMPARE(one.column("消费金额"), QStringList{"60"});
     TPayBillInfoObj().ListCustomerConsumption("0", 2, one, QDate(), QDate());
     QCOMPARE(one.column("消费金额"), QStringList{"80"});
+}
+
+void TestBilling::failedStatementsReportFalse()
+{
+    TestDatabase db;
+    Shop shop(db);
+    const int room = shop.room("A1", shop.roomType("包间"));
+    const int destine = shop.reservation(1, "甲", "2026-06-11 18:00:00", room, "JF1");
+    const int bill = shop.openBill(destine);
+    shop.line(bill, shop.item("鱼", 30), 1, shop.method("收费", "0"));
+    RecordingGrid grid;
+    TBillInfoObj().ListDestineLines(destine, grid);
+    QCOMPARE(grid.rows.size(), 1);
+    db.exec("DROP TABLE BILL");
+
+    TBill line;
+    line.BILL_ID = bill;
+    QVERIFY(!TBillInfoObj().AddBillLine(line));
+    QCOMPARE(db.messages.shown.size(), 1);
+    QVERIFY(db.messages.shown.at(0).text.startsWith(QStringLiteral("您输入的SQL语句出错！\n")));
+    QCOMPARE(db.messages.shown.at(0).caption, QStringLiteral("错误"));
+    QVERIFY(!TBillInfoObj().ApplyCardDiscount(bill, 0.5));
+    QVERIFY(!TConsumeInfoObj().DeleteBillLinesOfBill(bill));
+
+    // Lookups and listings show their box and leave results empty and the grid as it was.
+    TBillInfoObj().ListDestineLines(destine, grid);
+    QCOMPARE(grid.rows.size(), 1);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(bill).Charged, 0.0);
+    QVERIFY(TBillInfoObj().BillMonths().isEmpty());
+    QVERIFY(db.messages.shown.last().text.startsWith(QStringLiteral("您输入的SQL语句查询出错！")));
+    QCOMPARE(db.messages.shown.size(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestBilling)

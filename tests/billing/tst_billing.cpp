@@ -116,6 +116,9 @@ void TestBilling::cancellingRemovesOnlyThatBill()
 
     TConsumeInfoObj consume;
     QVERIFY(consume.DeleteBillAccountsOfBill(first));
+    // Lines of a bill without an account row belong to no account and are charged nowhere.
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(first).Charged, 0.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(second).Charged, 250.0);
     QVERIFY(consume.DeleteBillLinesOfBill(first));
     QVERIFY(consume.DeleteConsume(first));
     QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT").toInt(), 1);

@@ -1,0 +1,118 @@
+#include "ResourceClassUnit.h"
+#include "RecordingGrid.h"
+
+#include "TestDatabase.h"
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookupsOfOneItem_data();
+    void lookupsOfOneItem();
+    void quickKeysIgnoreLetterCase_data();
+    void quickKeysIgnoreLetterCase();
+    void quickKeyListShowsPrefixMatchesOfEveryState();
+};
+
+namespace {
+
+int addItem(TestDatabase &db, const QString &name, const QString &quickKey, double price, int subgroup,
+            const QString &feeFlag = QStringLiteral("是"), const QString &state = QStringLiteral("G0A"))
+{
+    db.exec(QStringLiteral("INSERT INTO RESOURCE (RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, CREATE_DATE, "
+                           "STATE_TIME, STATE, FEE_FLAG, CB_CHARGE, QUICK_KEY) VALUES (:name, '例', :price, :group, "
+                           "'2026-06-01 00:00:00', '2026-06-01 00:00:00', :state, :fee, 0, :key)"),
+            {{"name", name}, {"price", price}, {"group", subgroup}, {"state", state}, {"fee", feeFlag},
+             {"key", quickKey.isNull() ? QVariant() : QVariant(quickKey)}});
+    return db.value(QStringLiteral("SELECT MAX(RESOURCE_ID) FROM RESOURCE")).toInt();
+}
+
+} // namespace
+
+void TestCatalogue::lookupsOfOneItem_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("feeFlag");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("quickKey");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("discountable");
+    QTest::newRow("discountable item") << true << "是" << 7 << "LSPP" << 38.5 << true;
+    QTest::newRow("item without card discount") << true << "否" << 3 << "PJ" << 12.0 << false;
+    QTest::newRow("missing item") << false << "是" << 0 << "" << 0.0 << false;
+}
+
+void TestCatalogue::lookupsOfOneItem()
+{
+    QFETCH(bool, exists);
+    QFETCH(QString, feeFlag);
+    QFETCH(int, group);
+    QFETCH(QString, quickKey);
+    QFETCH(double, price);
+    QFETCH(bool, discountable);
+    TestDatabase db;
+    addItem(db, QStringLiteral("其它"), QStringLiteral("QT"), 99, 99);
+    const int id = exists ? addItem(db, QStringLiteral("卤水拼盆"), quickKey, price, group, feeFlag) : 999;
+    TRecourceInfoObj items;
+    QCOMPARE(items.GetResourceGroupId(QString::number(id)), group);
+    QCOMPARE(items.GetQuickKey(QString::number(id)), quickKey);
+    QCOMPARE(items.GetUnitCharge(QString::number(id)), price);
+    QCOMPARE(items.IsResourceDiscountable(id), discountable);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestCatalogue::quickKeysIgnoreLetterCase_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("same letters") << "lspp" << "lspp" << true;
+    QTest::newRow("upper case asked for lower case") << "lspp" << "LSPP" << true;
+    QTest::newRow("mixed case") << "LsPp" << "lSpP" << true;
+    QTest::newRow("prefix only is not equal") << "LSPP" << "LSP" << false;
+    QTest::newRow("trailing blank differs") << "LSPP" << "LSPP " << false;
+}
+
+void TestCatalogue::quickKeysIgnoreLetterCase()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, asked);
+    QFETCH(bool, exists);
+    TestDatabase db;
+    const int id = addItem(db, QStringLiteral("卤水拼盆"), stored, 38, 1);
+    TRecourceInfoObj items;
+    QCOMPARE(items.QuickKeyExists(asked), exists);
+    // The item itself never counts against its own key; another item does.
+    QVERIFY(!items.QuickKeyUsedByOther(stored.toUpper(), QString::number(id)));
+    QCOMPARE(items.QuickKeyUsedByOther(asked, QString::number(id + 1)), exists);
+}
+
+void TestCatalogue::quickKeyListShowsPrefixMatchesOfEveryState()
+{
+    TestDatabase db;
+    addItem(db, QStringLiteral("卤水拼盆"), QStringLiteral("LSPP"), 38, 1);
+    addItem(db, QStringLiteral("卤水鹅"), QStringLiteral("lse"), 58, 1, QStringLiteral("是"), QStringLiteral("G0X"));
+    addItem(db, QStringLiteral("烧鹅"), QStringLiteral("SE"), 48, 1);
+    addItem(db, QStringLiteral("无快捷键"), QString(), 10, 1);
+    addItem(db, QStringLiteral("下划线"), QStringLiteral("L_X"), 10, 1);
+
+    TRecourceInfoObj items;
+    RecordingGrid grid;
+    items.ListResourcesByQuickKey(QStringLiteral("Ls"), grid);
+    QCOMPARE(grid.titles, (QStringList{"RESOURCE_ID", "名称", "单价"}));
+    QCOMPARE(grid.hidden, ColumnSet({1}));
+    QStringList names = grid.column(QStringLiteral("名称"));
+    names.sort();
+    QCOMPARE(names, (QStringList{"卤水拼盆", "卤水鹅"}));
+    QCOMPARE(grid.cell(grid.column("名称").indexOf("卤水鹅"), QStringLiteral("单价")).toDouble(), 58.0);
+
+    // "_" is a letter of the key here, not a wildcard.
+    items.ListResourcesByQuickKey(QStringLiteral("L_"), grid);
+    QCOMPARE(grid.column(QStringLiteral("名称")), QStringList{"下划线"});
+    items.ListResourcesByQuickKey(QStringLiteral("X"), grid);
+    QVERIFY(grid.rows.isEmpty());
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "tst_catalogue.moc"

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 class TestCustomerForms : public QObject {
     Q_OBJECT
@@ -19,6 +20,7 @@ private slots:
     void acceptNeedsAMarkedRow();
     void clickingARowMovesTheSingleMark();
     void chosenCustomerIsTheCurrentRow();
+    void aFailedListShowsTheError();
 };
 
 namespace {
@@ -113,6 +115,10 @@ void TestCustomerForms::chooseServiceListsValidCustomersByName()
 {
     TestDatabase db;
     addCustomers();
+    // After login the picker borrows its query from the pool.
+    TDBPool pool(db.connection());
+    setDBPool(&pool);
+    const auto unsetPool = qScopeGuard([] { setDBPool(nullptr); });
     Picker picker(db);
     QStringList names, titles, hiddenRecord;
     const int result = picker.choose([&](QDialog &dialog) {
@@ -258,6 +264,24 @@ void TestCustomerForms::chosenCustomerIsTheCurrentRow()
         return dialog.result();
     });
     QCOMPARE(second.form.GetChosenService()->Phone, QStringLiteral("88880003"));
+}
+
+void TestCustomerForms::aFailedListShowsTheError()
+{
+    TestDatabase db;
+    db.exec(QStringLiteral("DROP TABLE SERVICE"));
+    Picker picker(db);
+    bool empty = false;
+    picker.choose([&](QDialog &dialog) {
+        empty = grid(dialog)->RowCount() <= 2 && grid(dialog)->ColCount() <= 2;
+        click(dialog, QStringLiteral("spbOk"));
+        return dialog.result();
+    });
+    QVERIFY(empty);
+    QCOMPARE(db.messages.shown.size(), 2);
+    QCOMPARE(db.messages.shown.first().icon, MessageIcon::Error);
+    QVERIFY(db.messages.shown.first().text.contains(QStringLiteral("SERVICE")));
+    QCOMPARE(db.messages.shown.last().text, QStringLiteral("请选择客户！"));
 }
 
 QTEST_MAIN(TestCustomerForms)

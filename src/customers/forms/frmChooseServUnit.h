@@ -50,6 +50,7 @@ public slots:
 
 private:
     void listCustomers(const QString &conditions, const QStringList &params, const QString &order);
+    void fitColumns();
 
     QLineEdit *edtName = nullptr;
     QLineEdit *edtPhone = nullptr;

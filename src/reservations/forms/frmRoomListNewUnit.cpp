@@ -137,6 +137,7 @@ void TfrmRoomListNew::buildControls()
         tile->setFont(tileFont);
         board->addWidget(tile, i / TilesPerRow, i % TilesPerRow);
         tiles.append(tile);
+        tileTexts.append(QString());
     }
     root->addLayout(board, 1);
 
@@ -155,7 +156,6 @@ void TfrmRoomListNew::buildControls()
     connect(cmbDayFlag, &QComboBox::currentIndexChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
     connect(cmbRoomType, &QComboBox::currentIndexChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
 
-    drawPage();
     colourTiles();
 }
 
@@ -192,7 +192,6 @@ void TfrmRoomListNew::OpenRoomBoard(const QString &mode, const QDate &day)
 
     currentPage = 1;
     drawPage();
-    colourTiles();
     countPages();
     timeInfo->start();
     timeUpdateRoom->start();
@@ -235,47 +234,65 @@ void TfrmRoomListNew::reload()
     // A page that no longer exists (fewer rooms of a type) would show an empty board.
     currentPage = qMin(currentPage, pageCount);
     drawPage();
-    colourTiles();
 }
 
 void TfrmRoomListNew::drawPage()
 {
-    for (QTextEdit *tile : std::as_const(tiles))
-        tile->clear();
+    // Only tiles whose text changes are rewritten and recoloured: a refresh every 5 seconds
+    // usually changes nothing, and rebuilding 64 text documents each time costs far more than
+    // the query.
+    bool ended = false; // drawing stops at the first row past the end or without a name
     for (int i = 0; i < TilesPerPage; ++i) {
         const int row = (currentPage - 1) * TilesPerPage + i;
-        if (row >= boardList.rows.size() || boardList.rows[row].value(0).isEmpty())
-            break;
-        tiles[i]->setPlainText(boardList.rows[row].value(1) + QLatin1Char('\n') + boardList.rows[row].value(0));
-        tiles[i]->selectAll();
-        tiles[i]->setAlignment(Qt::AlignCenter);
-        QTextCursor cursor = tiles[i]->textCursor();
-        cursor.clearSelection();
-        tiles[i]->setTextCursor(cursor);
+        ended = ended || row >= boardList.rows.size() || boardList.rows[row].value(0).isEmpty();
+        setTile(i, ended ? QString()
+                         : boardList.rows[row].value(1) + QLatin1Char('\n') + boardList.rows[row].value(0));
     }
+}
+
+void TfrmRoomListNew::setTile(int index, const QString &text)
+{
+    if (tileTexts[index] == text)
+        return;
+    tileTexts[index] = text;
+    QTextEdit *tile = tiles[index];
+    tile->setPlainText(text);
+    if (!text.isEmpty()) {
+        tile->selectAll();
+        tile->setAlignment(Qt::AlignCenter);
+        QTextCursor cursor = tile->textCursor();
+        cursor.clearSelection();
+        tile->setTextCursor(cursor);
+    }
+    colourTile(index);
 }
 
 void TfrmRoomListNew::colourTiles()
 {
-    for (QTextEdit *tile : std::as_const(tiles)) {
-        const QString state = tile->toPlainText().section(QLatin1Char('\n'), 0, 0);
-        QPalette palette = tile->palette();
-        QColor background = palette.color(QPalette::Window);
-        Qt::CursorShape cursor = Qt::ArrowCursor;
-        if (state == Free) {
-            background = palette.color(QPalette::HighlightedText);
-        } else if (state == Reserved) {
-            background = QColor(0xA6, 0xCA, 0xF0);
-            cursor = Qt::PointingHandCursor;
-        } else if (state == Occupied) {
-            background = QColor(Qt::red);
-            cursor = Qt::PointingHandCursor;
-        }
-        palette.setColor(QPalette::Base, background);
-        tile->setPalette(palette);
-        tile->viewport()->setCursor(cursor);
-        tile->setAccessibleName(tile->toPlainText().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    for (int i = 0; i < TilesPerPage; ++i)
+        colourTile(i);
+}
+
+void TfrmRoomListNew::colourTile(int index)
+{
+    QTextEdit *tile = tiles[index];
+    const QString state = tileTexts[index].section(QLatin1Char('\n'), 0, 0);
+    QPalette palette = tile->palette();
+    QColor background = palette.color(QPalette::Window);
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (state == Free) {
+        background = palette.color(QPalette::HighlightedText);
+    } else if (state == Reserved) {
+        background = QColor(0xA6, 0xCA, 0xF0);
+        cursor = Qt::PointingHandCursor;
+    } else if (state == Occupied) {
+        background = QColor(Qt::red);
+        cursor = Qt::PointingHandCursor;
     }
+    palette.setColor(QPalette::Base, background);
+    tile->setPalette(palette);
+    tile->viewport()->setCursor(cursor);
+    tile->setAccessibleName(QString(tileTexts[index]).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void TfrmRoomListNew::countPages()
@@ -289,7 +306,6 @@ void TfrmRoomListNew::bitPreClick()
     if (currentPage > 1)
         --currentPage;
     drawPage();
-    colourTiles();
 }
 
 void TfrmRoomListNew::bitNextClick()
@@ -297,5 +313,4 @@ void TfrmRoomListNew::bitNextClick()
     if (currentPage < pageCount)
         ++currentPage;
     drawPage();
-    colourTiles();
 }

@@ -54,12 +54,15 @@ private:
     void reload();
     void drawPage();
     void colourTiles();
+    void setTile(int index, const QString &text);
+    void colourTile(int index);
     void countPages();
 
     QLabel *panTitle = nullptr;
     QLabel *labTime = nullptr;
     TDataTypeEdit *edtDesNum = nullptr;
     QList<QTextEdit *> tiles;
+    QStringList tileTexts; // what each tile shows now
     QPushButton *bitPre = nullptr;
     QPushButton *bitNext = nullptr;
     QDateEdit *tBegTime = nullptr;

@@ -216,7 +216,8 @@ void TestCustomers::unknownPhoneLeavesAnEmptyRecord()
     QVERIFY(!record.BIRTHDAY.isValid() && !record.CREATE_DATE.isValid());
     QCOMPARE(record.CARD_ID, 0);
 
-    TServiceInfoObj::ClearService(record = customer(9, QStringLiteral("x")));
+    record = customer(9, QStringLiteral("x"));
+    TServiceInfoObj::ClearService(record);
     QCOMPARE(record.SERV_ID, 0);
     QVERIFY(record.SERV_NAME.isEmpty() && !record.STATE_TIME.isValid());
 }

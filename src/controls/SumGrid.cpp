@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -53,8 +54,56 @@ ColumnSet limited(const ColumnSet &set)
     return result;
 }
 
-// The value of a field as the grid shows it; floating-point values in plain decimal notation
-// with at most 15 significant digits (never "1e+06").
+// Numbers in decimal text at most 15 significant digits, plain notation ("1000000", never
+// "1e+06"). std::to_chars/from_chars: a 100,000-row list formats and reads millions of them.
+QString shortestNumber(double value)
+{
+    char buffer[400];
+    // Shortest round-trip digits first (fast); a value that needs more than 15 significant
+    // digits (0.1 + 0.2) is written with 15, like the totals of a money column.
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    int significant = 0;
+    bool leading = true;
+    for (const char *c = buffer; c != result.ptr; ++c) {
+        if (*c < '0' || *c > '9')
+            continue;
+        if (leading && *c == '0')
+            continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant > 15) {
+        // Trailing zeros of the integer part count as significant above; only fractions matter.
+        if (std::find(buffer, result.ptr, '.') != result.ptr) {
+            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+            if (std::find(buffer, result.ptr, 'e') != result.ptr)
+                result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        }
+    }
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// A number in C notation, blanks around it allowed; no group separators.
+bool readNumber(QStringView text, double *value)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1Char('+')))
+        text = text.mid(1);
+    char buffer[128];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return false;
+        buffer[i] = char(c);
+    }
+    const char *end = buffer + text.size();
+    const auto result = std::from_chars(buffer, end, *value);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+// The value of a field as the grid shows it.
 QString fieldText(const QVariant &value, bool floating)
 {
     if (value.isNull())
@@ -62,29 +111,10 @@ QString fieldText(const QVariant &value, bool floating)
     if (floating) {
         bool ok = false;
         const double number = value.toDouble(&ok);
-        if (ok) {
-            QString text = QString::number(number, 'g', 15);
-            if (text.contains(QLatin1Char('e')))
-                text = QString::number(number, 'f', QLocale::FloatingPointShortest);
-            return text;
-        }
+        if (ok)
+            return shortestNumber(number);
     }
     return value.toString();
-}
-
-QString shortestNumber(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    return text;
-}
-
-bool readNumber(const QString &text, double *value)
-{
-    bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    return ok;
 }
 
 QString trimmedRight(const QString &text)
@@ -405,9 +435,8 @@ QString TSumGrid::MoneyFormat(const QString &value)
         return QStringLiteral("0.00");
     const qsizetype decimals = value.size() - point - 1;
     if (decimals >= 2) {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok)
+        double number = 0;
+        if (!readNumber(value, &number))
             return value;
         const double rounded = std::nearbyint(number * 100.0) / 100.0; // ties to even
         QString text = shortestNumber(rounded);

@@ -112,14 +112,15 @@ void TestSumGrid::emptyResultLeavesTwoByTwoEmptyGrid()
 void TestSumGrid::fillBuildsColumnsRowsAndTitles()
 {
     TSumGrid grid;
-    QSqlQuery q = query(QStringLiteral("SELECT ID 编号, NAME 姓名, AMOUNT 金额, NOTE 备注, 1000000.0 大数 FROM T ORDER BY ID"));
+    QSqlQuery q = query(QStringLiteral("SELECT ID 编号, NAME 姓名, AMOUNT 金额, NOTE 备注, 1000000.0 大数, 0.1 + 0.2 小数 FROM T ORDER BY ID"));
     grid.ShowDataSet(q, AllRows, {2}, {3}, {3}, {}, {});
     QCOMPARE(grid.RowCount(), 4);
-    QCOMPARE(grid.ColCount(), 6);
-    QCOMPARE(grid.RowTexts(0), QStringList({"序号", "编号", "姓名", "金额", "备注", "大数"}));
-    QCOMPARE(grid.RowTexts(1), QStringList({"1", "1", "张三", "5.00", "a", "1000000"}));
-    QCOMPARE(grid.RowTexts(2), QStringList({"2", "2", "李四", "10.50", "b", "1000000"}));
-    QCOMPARE(grid.RowTexts(3), QStringList({"3", "3", "王五", "1.00", "", "1000000"}));
+    QCOMPARE(grid.ColCount(), 7);
+    QCOMPARE(grid.RowTexts(0), QStringList({"序号", "编号", "姓名", "金额", "备注", "大数", "小数"}));
+    // Floating-point values in plain notation with at most 15 significant digits.
+    QCOMPARE(grid.RowTexts(1), QStringList({"1", "1", "张三", "5.00", "a", "1000000", "0.3"}));
+    QCOMPARE(grid.RowTexts(2), QStringList({"2", "2", "李四", "10.50", "b", "1000000", "0.3"}));
+    QCOMPARE(grid.RowTexts(3), QStringList({"3", "3", "王五", "1.00", "", "1000000", "0.3"}));
     QCOMPARE(grid.TextColumns(), ColumnSet({2, 4}));
     QCOMPARE(grid.LinkColumns(), ColumnSet({2}));
     QVERIFY(grid.SumColumns().isEmpty());

@@ -33,6 +33,7 @@ private slots:
     void itemPriceAndCostReadZeroWhenEmpty();
     void itemListFollowsTheChosenSubgroup();
     void subgroupBelongsToTheChosenGroup();
+    void mouseClickTogglesTheMarkOnce();
     void roomListShowsUseStateInColour();
     void roomCapacityAndUseStateOnAddAndModify();
     void roomTypeWithRoomsButNoReservationCanGo();
@@ -464,6 +465,27 @@ void TestCatalogueForms::subgroupBelongsToTheChosenGroup()
     click(form.get(), "SB_del");
     QCOMPARE(f.count("RESOUCE_GROUP_NEXT"), 0);
     QCOMPARE(group->currentText(), QStringLiteral("酒吧"));
+}
+
+void TestCatalogueForms::mouseClickTogglesTheMarkOnce()
+{
+    CatalogueFixture f;
+    f.addGroup("中厨");
+    f.addGroup("酒吧");
+    auto form = open("TfrmResourceGroup");
+    form->resize(900, 600);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TSumGrid *grid = form->grid();
+    const int row = rowOf(grid, "资源类别", "酒吧");
+    const QRect name = grid->visualRect(grid->model()->index(row - 1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, name.center());
+    QVERIFY(grid->IsRowSelected(row));
+    QCOMPARE(edit(form.get(), "ed_ResourceType")->text(), QStringLiteral("酒吧"));
+    // The mark box is the grid's own: one click, one toggle.
+    const QRect mark = grid->visualRect(grid->model()->index(row - 1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(mark.left() + 10, mark.center().y()));
+    QVERIFY(!grid->IsRowSelected(row));
 }
 
 void TestCatalogueForms::roomListShowsUseStateInColour()

@@ -328,6 +328,18 @@ void TMasterDataEditor::gridRowMoved(int, int row)
     loadRow(row);
 }
 
+void TMasterDataEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The grid stretches its columns when it is filled; the first fill ran before the form had
+    // its real width, so fill once more when it first appears.
+    if (!m_shown) {
+        m_shown = true;
+        if (!m_grid->HasSelectEd())
+            listRows();
+    }
+}
+
 bool TMasterDataEditor::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter moves to the next field, as everywhere in the program.

@@ -105,6 +105,7 @@ private:
 
     void addRow(const QString &label, QWidget *control, const QString &hint);
     QString nameFieldText() const;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TMasterDataObj m_data;
@@ -119,4 +120,5 @@ private:
     bool m_dirty = false;
     bool m_clickMarks = false;
     bool m_listing = false;
+    bool m_shown = false;
 };

@@ -783,7 +783,7 @@ void TestBilling::sumPayments_data()
     QTest::newRow("earlier month") << "M" << QDate() << QDate() << "2026-05" << none << QList<double>{0, 0, 0, 0, 40};
     QTest::newRow("empty month") << "M" << QDate() << QDate() << "2026-07" << none << QList<double>{0, 0, 0, 0, 0};
     QTest::newRow("staff") << "" << June10 << June12 << "" << QStringList{"7", "", ""} << QList<double>{1, 30, 5, 2, 110};
-    QTest::newRow("staff before cashier") << "" << June10 << June12 << "" << QStringList{"9", "8", "1"}
+    QTest::newRow("staff before cashier") << "" << June10 << June12 << "" << QStringList{"9", "6", "1"}
                                           << QList<double>{2, 0, 8, 0, 200};
     QTest::newRow("cashier before method") << "" << June10 << June12 << "" << QStringList{"", "6", "2"}
                                            << QList<double>{1, 30, 5, 2, 110};

@@ -1,10 +1,17 @@
 // Renders the room status board on a sample of rooms and today's bookings to a PNG, so the
-// board can be looked at without a screen: board_preview /tmp/board.png
+// board can be looked at without a screen: board_preview /tmp/board.png [--main]
+// With --main it logs in to the main window as the administrator and shows what the user
+// lands on once the start-up timer has opened the board.
 #include "frmRoomListNewUnit.h"
+
+#include "ScriptedModalRunner.h"
+#include "UnitMain.h"
 
 #include "BoardFixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 
 using namespace BoardFixture;
 
@@ -35,6 +42,25 @@ int main(int argc, char **argv)
     book(db, rooms[14], QDateTime(today, QTime(20, 0)), "JF0");
     book(db, rooms[26], QDateTime(today, QTime(18, 0)), "JF1");
 
+    if (app.arguments().contains(QStringLiteral("--main"))) {
+        ScriptedModalRunner runner;
+        appState().modalRunner = &runner;
+        runner.steps = {[](QDialog &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("EditUser"))->setText(QStringLiteral("0"));
+            auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"));
+            password->setText(TestDatabase::AdminPassword);
+            QTest::keyClick(password, Qt::Key_Return);
+            return dialog.result();
+        }};
+        TfrmMain main;
+        if (!main.FormShow())
+            return 1;
+        main.resize(1366, 860);
+        QTest::qWait(1500); // the start-up timer opens the board after half a second
+        const bool saved = main.grab().save(target);
+        appState().modalRunner = nullptr;
+        return saved && main.CurrentWorkForm() ? 0 : 1;
+    }
     TfrmRoomListNew board;
     board.resize(1280, 800);
     board.OpenRoomBoard(QStringLiteral("1"));

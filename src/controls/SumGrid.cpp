@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -56,15 +57,17 @@ ColumnSet limited(const ColumnSet &set)
 
 // Numbers in decimal text at most 15 significant digits, plain notation ("1000000", never
 // "1e+06"). std::to_chars/from_chars: a 100,000-row list formats and reads millions of them.
-QString shortestNumber(double value)
+int numberChars(double value, char *buffer, int size)
 {
-    char buffer[400];
     // Shortest round-trip digits first (fast); a value that needs more than 15 significant
     // digits (0.1 + 0.2) is written with 15, like the totals of a money column.
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed);
     int significant = 0;
     bool leading = true;
+    bool fraction = false;
     for (const char *c = buffer; c != result.ptr; ++c) {
+        if (*c == '.')
+            fraction = true;
         if (*c < '0' || *c > '9')
             continue;
         if (leading && *c == '0')
@@ -72,14 +75,48 @@ QString shortestNumber(double value)
         leading = false;
         ++significant;
     }
-    if (significant > 15) {
-        // Trailing zeros of the integer part count as significant above; only fractions matter.
-        if (std::find(buffer, result.ptr, '.') != result.ptr) {
-            result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-            if (std::find(buffer, result.ptr, 'e') != result.ptr)
-                result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-        }
+    // Trailing zeros of a whole number count above; only a long fraction is shortened.
+    if (significant > 15 && fraction) {
+        result = std::to_chars(buffer, buffer + size, value, std::chars_format::general, 15);
+        if (std::find(buffer, result.ptr, 'e') != result.ptr)
+            result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed);
     }
+    return int(result.ptr - buffer);
+}
+
+QString shortestNumber(double value)
+{
+    char buffer[400];
+    return QString::fromLatin1(buffer, numberChars(value, buffer, sizeof buffer));
+}
+
+// The money text of a floating-point field in one step; the same text as
+// MoneyFormat(shortestNumber(value)), without the detour through QString.
+QString moneyNumber(double value)
+{
+    char buffer[420];
+    int length = numberChars(value, buffer, 400);
+    const char *point = static_cast<const char *>(std::memchr(buffer, '.', length));
+    if (point) {
+        const int decimals = length - int(point - buffer) - 1;
+        if (decimals == 1) {
+            buffer[length++] = '0';
+            return QString::fromLatin1(buffer, length);
+        }
+        double number = value;
+        std::from_chars(buffer, buffer + length, number);
+        length = numberChars(std::nearbyint(number * 100.0) / 100.0, buffer, 400); // ties to even
+        if (std::memchr(buffer, '.', length))
+            return QString::fromLatin1(buffer, length);
+    }
+    std::memcpy(buffer + length, ".00", 3);
+    return QString::fromLatin1(buffer, length + 3);
+}
+
+QString integerText(qlonglong value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
@@ -103,18 +140,26 @@ bool readNumber(QStringView text, double *value)
     return result.ec == std::errc() && result.ptr == end;
 }
 
-// The value of a field as the grid shows it.
-QString fieldText(const QVariant &value, bool floating)
+enum class FieldKind { Text, Integer, Floating };
+
+// The value of a field as the grid shows it; money columns get two decimals.
+QString fieldText(const QVariant &value, FieldKind kind, bool money)
 {
     if (value.isNull())
-        return QString();
-    if (floating) {
-        bool ok = false;
+        return money ? TSumGrid::MoneyFormat(QString()) : QString();
+    bool ok = false;
+    if (kind == FieldKind::Floating) {
         const double number = value.toDouble(&ok);
         if (ok)
-            return shortestNumber(number);
+            return money ? moneyNumber(number) : shortestNumber(number);
+    } else if (kind == FieldKind::Integer && value.typeId() != QMetaType::QString) {
+        const qlonglong number = value.toLongLong(&ok);
+        if (ok) {
+            QString text = integerText(number);
+            return money ? text + QStringLiteral(".00") : text;
+        }
     }
-    return value.toString();
+    return money ? TSumGrid::MoneyFormat(value.toString()) : value.toString();
 }
 
 QString trimmedRight(const QString &text)
@@ -333,7 +378,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     const int fieldCount = record.count();
     struct Field {
         int column = 0; // 0: hidden
-        bool floating = false;
+        FieldKind kind = FieldKind::Text;
         bool money = false;
     };
     std::vector<Field> fields(fieldCount);
@@ -343,7 +388,10 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     for (int i = 0; i < fieldCount; ++i) {
         const QSqlField field = record.field(i);
         const QMetaType::Type type = QMetaType::Type(field.metaType().id());
-        fields[i].floating = type == QMetaType::Double || type == QMetaType::Float;
+        const bool floating = type == QMetaType::Double || type == QMetaType::Float;
+        const bool integer = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
+            || type == QMetaType::ULongLong;
+        fields[i].kind = floating ? FieldKind::Floating : integer ? FieldKind::Integer : FieldKind::Text;
         if (inSet(m_hiddenFields, i + 1)) {
             m_hiddenNames.append(field.name().trimmed());
             continue;
@@ -359,7 +407,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
         // Width units: characters need up to 20, integers 10, floating-point values count 9.
         FieldWidth unit;
         const int nameBytes = int(field.name().toLocal8Bit().size());
-        if (fields[i].floating) {
+        if (floating) {
             unit.own = qMax(6, nameBytes);
             unit.sum = qMax(9, nameBytes);
         } else if (character) {
@@ -388,11 +436,10 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
         for (int f = 0; f < fieldCount; ++f) {
             const Field &field = fields[f];
             if (field.column == 0) {
-                hiddenLine.append(fieldText(dataSet.value(f), field.floating));
+                hiddenLine.append(fieldText(dataSet.value(f), field.kind, false));
                 continue;
             }
-            QString text = fieldText(dataSet.value(f), field.floating);
-            line.append(field.money ? MoneyFormat(text) : std::move(text));
+            line.append(fieldText(dataSet.value(f), field.kind, field.money));
         }
         rows.push_back(std::move(line));
         if (hidden)

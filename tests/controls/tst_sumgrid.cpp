@@ -26,6 +26,8 @@ private slots:
     void fillReadsForwardOnlyAndPositionedQueries();
     void moneyFormat_data();
     void moneyFormat();
+    void moneyColumnOfNumberField_data();
+    void moneyColumnOfNumberField();
     void totalRowSumsAndCounts();
     void nonNumericCellsAreReportedNotFatal();
     void sortKeepsTotalRowRowNumbersAndMarks();
@@ -211,6 +213,36 @@ void TestSumGrid::moneyFormat()
     QFETCH(QString, value);
     QFETCH(QString, shown);
     QCOMPARE(TSumGrid::MoneyFormat(value), shown);
+}
+
+void TestSumGrid::moneyColumnOfNumberField_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole") << QVariant(5.0) << "5.00";
+    QTest::newRow("one decimal") << QVariant(0.5) << "0.50";
+    QTest::newRow("rounded, shortest") << QVariant(12.301) << "12.3";
+    QTest::newRow("rounded to whole") << QVariant(12.001) << "12.00";
+    QTest::newRow("tie to even") << QVariant(0.125) << "0.12";
+    QTest::newRow("negative") << QVariant(-3.0) << "-3.00";
+    QTest::newRow("large") << QVariant(12345678.915) << "12345678.92";
+    QTest::newRow("ten million, no exponent") << QVariant(1e7) << "10000000.00";
+    QTest::newRow("integer field") << QVariant(qlonglong(7)) << "7.00";
+    QTest::newRow("text field") << QVariant(QStringLiteral("8.5")) << "8.50";
+}
+
+// A money column of a number field follows the text rules on the number's plain decimal text.
+void TestSumGrid::moneyColumnOfNumberField()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT :v 金额"));
+    q.bindValue(QStringLiteral(":v"), value);
+    QVERIFY(q.exec());
+    TSumGrid grid;
+    grid.ShowDataSet(q, AllRows, {}, {1}, {1});
+    QCOMPARE(grid.Cells(1, 1), shown);
 }
 
 void TestSumGrid::totalRowSumsAndCounts()

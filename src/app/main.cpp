@@ -2,6 +2,7 @@
 #include "UnitDataConnPool.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "FormRegistry.h"
 #include "ModalRunner.h"
 #include "QtFileChooser.h"

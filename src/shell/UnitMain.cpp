@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -174,6 +175,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(BannerText.trimmed());
     setWindowIcon(shellIcon("logo"));
+    setMinimumSize(1000, 700);
 
     auto *central = new QWidget(this);
     auto *columns = new QHBoxLayout(central);
@@ -385,6 +387,9 @@ bool TfrmMain::FormShow()
     hostClosing = false;
     state.ExeDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
 
+    // Maximised and centred; the geometry first, for desktops without a window manager.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     QCoreApplication::processEvents();
 

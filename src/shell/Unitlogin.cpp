@@ -83,7 +83,7 @@ TFormLogin::TFormLogin(QWidget *parent)
     SB_In->setAccessibleName(QStringLiteral("进入系统"));
     SB_In->setAutoDefault(false);
     SB_In->setFlat(true);
-    SB_In->setIcon(QIcon(QStringLiteral(":/shell/icons/tb_dest.png")));
+    SB_In->setIcon(QIcon(QStringLiteral(":/shell/icons/login.png")));
     LogoutBtn = new QPushButton(QStringLiteral("  退    出"), this);
     LogoutBtn->setObjectName(QStringLiteral("LogoutBtn"));
     LogoutBtn->setAccessibleName(QStringLiteral("退出"));

@@ -292,7 +292,7 @@ const std::map<QString, QColor> &colours()
         {"destine", QColor(0xd9, 0x53, 0x4f)}, {"serv", QColor(0x33, 0x7a, 0xb7)},
         {"pic", QColor(0x8e, 0x44, 0xad)},     {"sta", QColor(0x27, 0xae, 0x60)},
         {"back", QColor(0xe6, 0x7e, 0x22)},    {"forv", QColor(0x16, 0xa0, 0x85)},
-        {"reso", QColor(0xc0, 0x39, 0x2b)},    {"dep", QColor(0x2c, 0x3e, 0x50)},
+        {"reso", QColor(0xc0, 0x39, 0x2b)},    {"dep", QColor(0x5b, 0x6a, 0xbf)},
         {"sys", QColor(0x7f, 0x8c, 0x8d)},     {"exit", QColor(0x55, 0x55, 0x55)},
         {"tool", QColor(0x2a, 0x6f, 0xb5)},
     };
@@ -307,7 +307,7 @@ int main(int argc, char *argv[])
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     // file name -> section colour, glyph
     const std::vector<std::tuple<QString, QString, QString>> icons = {
-        {"logo", "tool", "logo"},
+        {"logo", "tool", "logo"}, {"login", "tool", "key"},
         {"sec_destine", "destine", "phone"}, {"sec_serv", "serv", "person"}, {"sec_pic", "pic", "camera"},
         {"sec_sta", "sta", "chart"}, {"sec_back", "back", "gear"}, {"sec_forv", "forv", "table"},
         {"sec_reso", "reso", "bowl"}, {"sec_dep", "dep", "key"}, {"sec_sys", "sys", "disk"},

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 const QCollator &zhCollator()
@@ -41,6 +43,10 @@ int compareSqliteText(void *, int lengthA, const void *a, int lengthB, const voi
     const char *textB = static_cast<const char *>(b);
     lengthA = trimmedLength(textA, lengthA);
     lengthB = trimmedLength(textB, lengthB);
+    // Sorting a column compares many equal names (the same dish on every bill): equal bytes are
+    // equal text, without a trip through the locale.
+    if (lengthA == lengthB && std::memcmp(textA, textB, size_t(lengthA)) == 0)
+        return 0;
     return zhCollator().compare(QString::fromUtf8(textA, lengthA), QString::fromUtf8(textB, lengthB));
 }
 

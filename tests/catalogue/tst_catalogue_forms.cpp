@@ -308,7 +308,7 @@ void TestCatalogueForms::itemChecksInOrder_data()
     QTest::addColumn<int>("given");
     QTest::addColumn<QString>("message");
     QTest::newRow("no subgroup") << 0 << "请选择资源类型!";
-    QTest::newRow("no name") << 1 << "请输入资源名称!";
+    QTest::newRow("blank name") << 1 << "请输入资源名称!";
     QTest::newRow("blank unit") << 2 << "请输入资源单位!";
     QTest::newRow("no state") << 3 << "请选择是否有效!";
     QTest::newRow("no discount choice") << 4 << "请选择是否打折!";
@@ -325,6 +325,7 @@ void TestCatalogueForms::itemChecksInOrder()
     box(form.get(), "CKB_FeeFlag")->setCurrentIndex(-1);
     edit(form.get(), "ed_QuickKey")->setText("LSE");
     edit(form.get(), "ed_Unit")->setText("  ");
+    edit(form.get(), "ed_ResourceName")->setText("  ");
     if (given > 0)
         choose(box(form.get(), "CKB_ResourceType"), "卤水类");
     if (given > 1)

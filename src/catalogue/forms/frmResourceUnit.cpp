@@ -54,7 +54,8 @@ void TfrmResource::CKB_ResourceTypeChange()
 bool TfrmResource::checkAdd()
 {
     if (!(require(chosen(CKB_ResourceType), QStringLiteral("请选择资源类型!"))
-          && require(!ed_ResourceName->text().isEmpty(), QStringLiteral("请输入资源名称!"))
+          // Blanks alone would store an item without a name.
+          && require(!ed_ResourceName->text().trimmed().isEmpty(), QStringLiteral("请输入资源名称!"))
           && require(!ed_Unit->text().trimmed().isEmpty(), QStringLiteral("请输入资源单位!"))
           && require(chosen(stateBox()), QStringLiteral("请选择是否有效!"))
           && require(chosen(CKB_FeeFlag), QStringLiteral("请选择是否打折!"))))

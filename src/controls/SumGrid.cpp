@@ -358,6 +358,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     }
     if (!hasRow) {
         ClearGrid();
+        m_sumColumns.clear(); // the total row went with the rows
         m_hiddenNames.clear();
         m_hiddenValues.clear();
         m_isEmpty = true;

@@ -92,6 +92,7 @@ void TestSumGrid::emptyResultLeavesTwoByTwoEmptyGrid()
     TSumGrid grid;
     QSqlQuery full = query(QStringLiteral("SELECT NAME 姓名 FROM T"));
     grid.ShowDataSet(full, AllRows, {}, {}, {}, {}, {});
+    QVERIFY(grid.AddTotalRow({}, {1}));
     grid.SelectAllRows(true);
     QVERIFY(grid.HasSelectEd());
 
@@ -103,6 +104,7 @@ void TestSumGrid::emptyResultLeavesTwoByTwoEmptyGrid()
     for (int r = 0; r < 2; ++r)
         QCOMPARE(grid.RowTexts(r), QStringList({QString(), QString()}));
     QVERIFY(!grid.HasSelectEd());
+    QVERIFY(grid.SumColumns().isEmpty());
     QCOMPARE(grid.GetHiddenValue(QStringLiteral("AMOUNT"), 1), QString());
 
     // The next fill with rows clears the flag again.

@@ -39,6 +39,7 @@ TMasterDataEditor::TMasterDataEditor(const TMasterDataTable &table, const QStrin
     auto *top = new QHBoxLayout;
     m_fieldLayout = new QGridLayout;
     m_fieldLayout->setColumnStretch(1, 1);
+    m_fieldLayout->setHorizontalSpacing(8);
     m_fieldLayout->setColumnMinimumWidth(1, 220);
     top->addLayout(m_fieldLayout, 3);
     top->addSpacing(24);

@@ -273,12 +273,13 @@ void TestCatalogueForms::referencedRowStopsTheWholeDelete()
     const int second = rowOf(grid, title, "银卡");
     const int rowsBefore = grid->RowCount();
 
-    // A reference by an invalid row does not count; one by a valid row blocks.
+    // A reference by an invalid row does not count (the first); one by a valid row blocks.
     const QString keyField = grid->HiddenRecord(second).section(QLatin1Char(':'), 0, 0);
-    const QString key = grid->GetHiddenValue(keyField, second);
-    QVERIFY(!key.isEmpty());
-    f.db.exec(reference, {{"key", key}, {"state", "G0X"}});
-    f.db.exec(reference, {{"key", key}, {"state", "G0A"}});
+    const QString firstKey = grid->GetHiddenValue(keyField, first);
+    const QString secondKey = grid->GetHiddenValue(keyField, second);
+    QVERIFY(!firstKey.isEmpty() && !secondKey.isEmpty());
+    f.db.exec(reference, {{"key", firstKey}, {"state", "G0X"}});
+    f.db.exec(reference, {{"key", secondKey}, {"state", "G0A"}});
 
     clickRow(grid, first);
     const QString loadedName = editor->findChild<QLineEdit *>(nameEdit)->text();

@@ -7,6 +7,7 @@
 
 #include "TestDatabase.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -31,6 +32,7 @@ private slots:
     void mergeCandidates();
     void menuTreeHidesItemsOfInvalidGroups();
     void singleValues();
+    void holdsOnePoolQueryWhileAlive();
     void gridsOfStaffAndRecommenders();
 };
 
@@ -425,6 +427,26 @@ void TestControls::singleValues()
     QCOMPARE(function.GetPayMethodNameOfBill(5), QStringLiteral("刷卡"));
     QCOMPARE(function.GetPayMethodNameOfBill(6), QString());
     QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestControls::holdsOnePoolQueryWhileAlive()
+{
+    TestDatabase db;
+    {
+        TFunction withoutPool; // no pool yet: nothing to take
+    }
+    TDBPool pool(db.connection());
+    setDBPool(&pool);
+    const auto unset = qScopeGuard([] { setDBPool(nullptr); });
+    {
+        TFunction function;
+        QCOMPARE(pool.pooledCount(), 1);
+        IDBQueryPtr other = pool.GetQuery(); // the held query is not lent to anyone else
+        QCOMPARE(pool.pooledCount(), 2);
+        QCOMPARE(other->GetRefCount(), 2);
+    }
+    IDBQueryPtr reused = pool.GetQuery(); // both are back in the pool
+    QCOMPARE(pool.pooledCount(), 2);
 }
 
 void TestControls::gridsOfStaffAndRecommenders()

@@ -28,6 +28,7 @@ private slots:
     void refreshMarksTodaysBookedRooms();
     void roomTypeChoice();
     void givenDayMode();
+    void failedRefreshKeepsTheTiles();
 };
 
 namespace {
@@ -253,6 +254,24 @@ void TestRoomBoard::givenDayMode()
 
     board.findChild<QDateEdit *>(QStringLiteral("tBegTime"))->setDate(Today);
     QCOMPARE(tile(board, 1), QStringLiteral("空闲\n牡丹厅"));
+}
+
+void TestRoomBoard::failedRefreshKeepsTheTiles()
+{
+    TestDatabase db;
+    const int room = addRoom(db, QStringLiteral("牡丹厅"), addRoomType(db, QStringLiteral("大包间")));
+    book(db, room, QDateTime(Today, QTime(12, 0)));
+    TfrmRoomListNew board;
+    board.OpenRoomBoard(QStringLiteral("1"));
+    QCOMPARE(tile(board, 1), QStringLiteral("预占\n牡丹厅"));
+
+    db.exec(QStringLiteral("DROP TABLE DESTINE"));
+    board.timeUpdateRoomTimer();
+    QVERIFY(!db.messages.shown.isEmpty()); // the query layer reported the failure
+    QCOMPARE(db.messages.shown.last().icon, MessageIcon::Error);
+    QCOMPARE(tile(board, 1), QStringLiteral("预占\n牡丹厅"));
+    QCOMPARE(countText(board), QStringLiteral("客房数:1"));
+    QVERIFY(board.findChild<QTimer *>(QStringLiteral("timeUpdateRoom"))->isActive());
 }
 
 QTEST_MAIN(TestRoomBoard)

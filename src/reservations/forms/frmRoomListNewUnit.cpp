@@ -207,8 +207,14 @@ void TfrmRoomListNew::timeInfoTimer()
 
 void TfrmRoomListNew::timeUpdateRoomTimer()
 {
+    // An error box of a failing statement runs its own event loop; with the timer left running
+    // a new refresh, and a new box, would open inside it every 5 seconds.
+    const bool running = timeUpdateRoom->isActive();
+    timeUpdateRoom->stop();
     TDestineInfoObj().MarkDestinedRooms();
     reload();
+    if (running)
+        timeUpdateRoom->start();
 }
 
 void TfrmRoomListNew::cmbDayFlagChange()

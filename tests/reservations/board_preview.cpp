@@ -55,7 +55,7 @@ int main(int argc, char **argv)
         TfrmMain main;
         if (!main.FormShow())
             return 1;
-        main.resize(1366, 860);
+        main.resize(qEnvironmentVariableIntValue("PREVIEW_W") ? qEnvironmentVariableIntValue("PREVIEW_W") : 1366, qEnvironmentVariableIntValue("PREVIEW_H") ? qEnvironmentVariableIntValue("PREVIEW_H") : 860);
         QTest::qWait(1500); // the start-up timer opens the board after half a second
         const bool saved = main.grab().save(target);
         appState().modalRunner = nullptr;

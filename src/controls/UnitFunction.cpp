@@ -53,19 +53,20 @@ QString TFunction::RoomStateText(const QString &useState)
     return QStringLiteral("未知");
 }
 
-void TFunction::fillCombo(TComboKeyBox *box, const QString &sql, const SqlParams &params,
+bool TFunction::fillCombo(TComboKeyBox *box, const QString &sql, const SqlParams &params,
                           const QString &textField, const QString &keyField, bool selectFirst)
 {
     if (!box)
-        return;
+        return false;
     box->Clear();
     if (!m_public.OpenQuery(sql, params))
-        return;
+        return false;
     QSqlQuery &query = m_public.Query();
     while (query.next())
         box->AddKeyItem(query.value(textField).toString(), keyText(query.value(keyField)));
     // QComboBox selects its first item by itself; lists that start unselected say so.
     box->setCurrentIndex(selectFirst && box->count() > 0 ? 0 : -1);
+    return true;
 }
 
 void TFunction::FillSexList(TComboKeyBox *box)
@@ -88,10 +89,11 @@ void TFunction::FillFreeRoomList(TComboKeyBox *box)
 {
     if (!box)
         return;
-    fillCombo(box, QStringLiteral(" SELECT ROOM_NAME,ROOM_ID FROM ROOM WHERE STATE ='G0A'  AND USE_STATE='0' "
-                                  "ORDER  BY ROOM_TYPE_ID,ROOM_NAME COLLATE ZH"),
-              {}, QStringLiteral("ROOM_NAME"), QStringLiteral("ROOM_ID"), true);
-    if (box->count() == 0)
+    const bool read = fillCombo(box, QStringLiteral(" SELECT ROOM_NAME,ROOM_ID FROM ROOM WHERE STATE ='G0A'  AND USE_STATE='0' "
+                                                    "ORDER  BY ROOM_TYPE_ID,ROOM_NAME COLLATE ZH"),
+                                {}, QStringLiteral("ROOM_NAME"), QStringLiteral("ROOM_ID"), true);
+    // After a failed statement the error box has said enough.
+    if (read && box->count() == 0)
         appMessages().show({QStringLiteral("已没有空闲的客房，抱歉！"), QString(), MessageIcon::None,
                             int(MessageButton::Ok)});
 }

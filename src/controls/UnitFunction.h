@@ -57,7 +57,8 @@ public:
     TPublic &Public() { return m_public; }
 
 private:
-    void fillCombo(TComboKeyBox *box, const QString &sql, const SqlParams &params,
+    // False when the statement failed (its error box is shown).
+    bool fillCombo(TComboKeyBox *box, const QString &sql, const SqlParams &params,
                    const QString &textField, const QString &keyField, bool selectFirst);
     void showGrid(ResultGrid &grid, const QString &sql, const SqlParams &params,
                   const ColumnSet &hidden);

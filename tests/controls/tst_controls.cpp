@@ -266,6 +266,14 @@ void TestControls::freeRoomListSaysWhenNoRoomIsFree()
     function.FillAllRoomList(&all);
     QCOMPARE(all.ItemKeys().size(), 2);
     QVERIFY(all.ItemKeys().contains(QString::number(busy)));
+
+    // A failed statement shows its error only, and leaves the box empty.
+    db.exec("DROP TABLE ROOM");
+    db.messages.clear();
+    function.FillFreeRoomList(&rooms);
+    QCOMPARE(rooms.count(), 0);
+    QCOMPARE(db.messages.shown.size(), 1);
+    QCOMPARE(db.messages.shown.at(0).icon, MessageIcon::Error);
 }
 
 void TestControls::roomStateList_data()

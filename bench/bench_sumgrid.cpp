@@ -82,10 +82,10 @@ private:
 
 ListDatabase *listDatabase = nullptr;
 
-void fillGrid(TSumGrid &grid)
+void fillGrid(TSumGrid &grid, bool forwardOnly = true)
 {
     QSqlQuery query(listDatabase->database());
-    query.setForwardOnly(true);
+    query.setForwardOnly(forwardOnly);
     if (!query.exec(QString::fromUtf8(SelectList)))
         qFatal("select failed: %s", qPrintable(query.lastError().text()));
     grid.ShowDataSet(query, AllRows, {1}, {15, 16, 17, 18, 19, 20}, {15, 16, 17, 18, 19, 20}, {}, {});
@@ -100,6 +100,15 @@ void BM_FillGrid(benchmark::State &state)
         fillGrid(grid);
     if (grid.RowCount() != Rows + 1 || grid.ColCount() != 21)
         state.SkipWithError("the grid did not show every row and column");
+}
+
+// The same from a scrollable query (TPublic's default), which caches every row it reads.
+void BM_FillGridScrollable(benchmark::State &state)
+{
+    TSumGrid grid;
+    grid.resize(1000, 600);
+    for (auto _ : state)
+        fillGrid(grid, false);
 }
 
 // The database's share of a fill: the same query read value by value, nothing shown.
@@ -149,6 +158,7 @@ void BM_SortNumberColumn(benchmark::State &state)
 
 BENCHMARK(BM_ReadQueryOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FillGridScrollable)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortTextColumn)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(BM_SortNumberColumn)->Unit(benchmark::kMillisecond)->Iterations(6);
 

@@ -90,34 +90,26 @@ QString shortestNumber(double value)
     return QString::fromLatin1(buffer, numberChars(value, buffer, sizeof buffer));
 }
 
-// The money text of a floating-point field in one step; the same text as
-// MoneyFormat(shortestNumber(value)), without the detour through QString.
-QString moneyNumber(double value)
+// The money text of a floating-point field into buffer (420 bytes), returning its length; the
+// same text as MoneyFormat(shortestNumber(value)), without the detour through QString.
+int moneyChars(double value, char *buffer)
 {
-    char buffer[420];
     int length = numberChars(value, buffer, 400);
     const char *point = static_cast<const char *>(std::memchr(buffer, '.', length));
     if (point) {
         const int decimals = length - int(point - buffer) - 1;
         if (decimals == 1) {
             buffer[length++] = '0';
-            return QString::fromLatin1(buffer, length);
+            return length;
         }
         double number = value;
         std::from_chars(buffer, buffer + length, number);
         length = numberChars(std::nearbyint(number * 100.0) / 100.0, buffer, 400); // ties to even
         if (std::memchr(buffer, '.', length))
-            return QString::fromLatin1(buffer, length);
+            return length;
     }
     std::memcpy(buffer + length, ".00", 3);
-    return QString::fromLatin1(buffer, length + 3);
-}
-
-QString integerText(qlonglong value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    return length + 3;
 }
 
 // A number in C notation, blanks around it allowed; no group separators.
@@ -142,24 +134,52 @@ bool readNumber(QStringView text, double *value)
 
 enum class FieldKind { Text, Integer, Floating };
 
-// The value of a field as the grid shows it; money columns get two decimals.
-QString fieldText(const QVariant &value, FieldKind kind, bool money)
+// The value of a field as the grid shows it; money columns get two decimals. Numbers are
+// written straight into the row, without a string of their own.
+void appendField(SumGridModel::Line &line, const QVariant &value, FieldKind kind, bool money)
 {
-    if (value.isNull())
-        return money ? TSumGrid::MoneyFormat(QString()) : QString();
+    if (value.isNull()) {
+        if (money)
+            line.append(QStringView(TSumGrid::MoneyFormat(QString())));
+        else
+            line.append(QStringView());
+        return;
+    }
+    char buffer[420];
     bool ok = false;
     if (kind == FieldKind::Floating) {
         const double number = value.toDouble(&ok);
-        if (ok)
-            return money ? moneyNumber(number) : shortestNumber(number);
+        if (ok) {
+            const int length = money ? moneyChars(number, buffer) : numberChars(number, buffer, 400);
+            line.append(QLatin1StringView(buffer, length));
+            return;
+        }
     } else if (kind == FieldKind::Integer && value.typeId() != QMetaType::QString) {
         const qlonglong number = value.toLongLong(&ok);
         if (ok) {
-            QString text = integerText(number);
-            return money ? text + QStringLiteral(".00") : text;
+            char *end = std::to_chars(buffer, buffer + 32, number).ptr;
+            if (money) {
+                std::memcpy(end, ".00", 3);
+                end += 3;
+            }
+            line.append(QLatin1StringView(buffer, end - buffer));
+            return;
         }
     }
-    return money ? TSumGrid::MoneyFormat(value.toString()) : value.toString();
+    if (money)
+        line.append(QStringView(TSumGrid::MoneyFormat(value.toString())));
+    else if (value.typeId() == QMetaType::QString)
+        line.append(QStringView(*static_cast<const QString *>(value.constData())));
+    else
+        line.append(QStringView(value.toString()));
+}
+
+// The same as text, for hidden fields.
+QString fieldText(const QVariant &value, FieldKind kind)
+{
+    SumGridModel::Line line;
+    appendField(line, value, kind, false);
+    return line.text;
 }
 
 QString trimmedRight(const QString &text)
@@ -422,26 +442,34 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     const int columns = int(titles.size());
 
     // Rows, one pass over the records.
-    std::vector<QStringList> rows;
-    rows.push_back(titles);
+    std::vector<SumGridModel::Line> rows;
+    {
+        SumGridModel::Line header;
+        header.number = titles.at(0);
+        for (int c = 1; c < columns; ++c)
+            header.append(QStringView(titles.at(c)));
+        rows.push_back(std::move(header));
+    }
     const bool hidden = !m_hiddenNames.isEmpty();
     m_hiddenValues.clear();
     if (hidden)
         m_hiddenValues.emplace_back(); // row 0
     const int limit = qMax(0, rowLimit);
+    int reserve = 64; // a row's text length, guessed from the row before
     for (int i = 1; i <= limit && hasRow; ++i) {
-        QStringList line;
-        line.reserve(columns);
-        line.append(QString::number(i));
+        SumGridModel::Line line;
+        line.number = QString::number(i);
+        line.text.reserve(reserve);
         QStringList hiddenLine;
         for (int f = 0; f < fieldCount; ++f) {
             const Field &field = fields[f];
             if (field.column == 0) {
-                hiddenLine.append(fieldText(dataSet.value(f), field.kind, false));
+                hiddenLine.append(fieldText(dataSet.value(f), field.kind));
                 continue;
             }
-            line.append(fieldText(dataSet.value(f), field.kind, field.money));
+            appendField(line, dataSet.value(f), field.kind, field.money);
         }
+        reserve = int(line.text.size()) + 16;
         rows.push_back(std::move(line));
         if (hidden)
             m_hiddenValues.push_back(std::move(hiddenLine));
@@ -545,7 +573,9 @@ void TSumGrid::conversionError(const QString &text)
 
 void TSumGrid::ClearGrid()
 {
-    std::vector<QStringList> rows(2, QStringList(2));
+    std::vector<SumGridModel::Line> rows(2);
+    for (SumGridModel::Line &line : rows)
+        line.append(QStringView());
     m_model->reset(std::move(rows), 2);
     m_marks.clear();
     m_currentSelect = 0;
@@ -749,7 +779,7 @@ bool TSumGrid::SortColumn(int column, bool ascending)
     } else {
         std::vector<double> values(count + 1, 0.0);
         for (int row = 1; row < last; ++row) {
-            if (!readNumber(Cells(column, row), &values[row])) {
+            if (!readNumber(m_model->cellView(column, row), &values[row])) {
                 conversionError(Cells(column, row));
                 return false;
             }

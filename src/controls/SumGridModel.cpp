@@ -1,5 +1,42 @@
 #include "SumGridModel.h"
 
+QStringView SumGridModel::Line::cell(int col) const
+{
+    if (col == 0)
+        return number;
+    const int index = col - 1;
+    if (index < 0 || index >= ends.size())
+        return {};
+    const int start = index == 0 ? 0 : ends[index - 1];
+    return QStringView(text).mid(start, ends[index] - start);
+}
+
+void SumGridModel::Line::set(int col, const QString &value)
+{
+    if (col == 0) {
+        number = value;
+        return;
+    }
+    while (ends.size() < col)
+        ends.append(int(text.size())); // empty cells up to col
+    const int index = col - 1;
+    const int start = index == 0 ? 0 : ends[index - 1];
+    const int length = ends[index] - start;
+    text.replace(start, length, value);
+    const int delta = int(value.size()) - length;
+    for (qsizetype i = index; i < ends.size(); ++i)
+        ends[i] += delta;
+}
+
+void SumGridModel::Line::truncate(int cols)
+{
+    const int keep = qMax(0, cols - 1);
+    if (ends.size() <= keep)
+        return;
+    text.truncate(keep == 0 ? 0 : ends[keep - 1]);
+    ends.resize(keep);
+}
+
 SumGridModel::SumGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int SumGridModel::rowCount(const QModelIndex &parent) const
@@ -17,7 +54,7 @@ QVariant SumGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() + 1 >= gridRows() || index.column() >= columns)
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return cells[index.row() + 1].value(index.column());
+        return cell(index.column(), index.row() + 1);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter
                                    | (rightColumns.contains(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
@@ -38,21 +75,18 @@ Qt::ItemFlags SumGridModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-QString SumGridModel::cell(int col, int row) const
+QStringView SumGridModel::cellView(int col, int row) const
 {
     if (row < 0 || row >= gridRows() || col < 0 || col >= columns)
         return {};
-    return cells[row].value(col);
+    return lines[row].cell(col);
 }
 
 void SumGridModel::setCell(int col, int row, const QString &text)
 {
     if (row < 0 || row >= gridRows() || col < 0 || col >= columns)
         return;
-    QStringList &line = cells[row];
-    while (line.size() <= col)
-        line.append(QString());
-    line[col] = text;
+    lines[row].set(col, text);
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, col, col);
     else {
@@ -66,54 +100,53 @@ void SumGridModel::resize(int rows, int cols)
     rows = qMax(1, rows);
     cols = qMax(1, cols);
     beginResetModel();
-    cells.resize(rows);
+    lines.resize(rows);
     columns = cols;
-    for (QStringList &line : cells) {
-        if (line.size() > cols)
-            line.resize(cols);
-    }
+    for (Line &line : lines)
+        line.truncate(cols);
     endResetModel();
 }
 
 void SumGridModel::appendRow(const QStringList &row)
 {
+    Line line;
+    line.number = row.value(0);
+    for (int c = 1; c < columns; ++c)
+        line.append(QStringView(row.value(c)));
     const int position = gridRows() - 1;
     beginInsertRows({}, position, position);
-    cells.push_back(row);
+    lines.push_back(std::move(line));
     endInsertRows();
 }
 
-void SumGridModel::reset(std::vector<QStringList> &&rows, int cols)
+void SumGridModel::reset(std::vector<Line> &&rows, int cols)
 {
     beginResetModel();
-    cells = std::move(rows);
-    if (cells.empty())
-        cells.emplace_back();
+    lines.swap(rows);
+    if (lines.empty())
+        lines.emplace_back();
     columns = qMax(1, cols);
-    for (QStringList &line : cells) {
-        if (line.size() > columns)
-            line.resize(columns);
-    }
+    for (Line &line : lines)
+        line.truncate(columns);
     endResetModel();
+    rows.clear(); // the old rows go after the view has let go of them
 }
 
 void SumGridModel::reorder(const std::vector<int> &order)
 {
     // Row numbers (column 0) stay with their positions.
-    std::vector<QString> numbers;
-    numbers.reserve(order.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        numbers.push_back(cells[i + 1].value(0));
-    std::vector<QStringList> moved;
+    std::vector<Line> moved;
     moved.reserve(order.size());
-    for (int from : order)
-        moved.push_back(std::move(cells[from]));
+    for (int from : order) {
+        Line line;
+        line.text = std::move(lines[from].text);
+        line.ends = std::move(lines[from].ends);
+        moved.push_back(std::move(line));
+    }
     for (size_t i = 0; i < moved.size(); ++i) {
-        QStringList &line = cells[i + 1];
-        line = std::move(moved[i]);
-        if (line.isEmpty())
-            line.append(QString());
-        line[0] = std::move(numbers[i]);
+        Line &line = lines[i + 1];
+        line.text = std::move(moved[i].text);
+        line.ends = std::move(moved[i].ends);
     }
     if (!order.empty())
         emit dataChanged(index(0, 0), index(int(order.size()) - 1, qMax(0, columns - 1)));
@@ -123,14 +156,8 @@ void SumGridModel::swapRows(int a, int b)
 {
     if (a == b || a < 1 || b < 1 || a >= gridRows() || b >= gridRows())
         return;
-    QStringList &first = cells[a];
-    QStringList &second = cells[b];
-    while (first.size() < columns)
-        first.append(QString());
-    while (second.size() < columns)
-        second.append(QString());
-    for (int c = 1; c < columns; ++c)
-        first[c].swap(second[c]);
+    std::swap(lines[a].text, lines[b].text);
+    std::swap(lines[a].ends, lines[b].ends);
     emit dataChanged(index(a - 1, 0), index(a - 1, columns - 1));
     emit dataChanged(index(b - 1, 0), index(b - 1, columns - 1));
 }

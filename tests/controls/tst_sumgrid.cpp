@@ -471,8 +471,16 @@ void TestSumGrid::modelPassesModelTester()
     QVERIFY(grid.AddTotalRow({2}, {}));
     QVERIFY(grid.SortColumn(1, true));
     grid.SwapRows(1, 2);
+    // Writing a cell leaves its neighbours alone, however its length changes.
+    const QStringList before = grid.RowTexts(1);
+    grid.setCells(1, 1, QStringLiteral("一个更长的名字"));
+    grid.setCells(2, 1, QString());
+    QCOMPARE(grid.RowTexts(1), QStringList({before.at(0), "一个更长的名字", ""}));
     grid.setRowCount(6);
-    grid.setCells(1, 5, QStringLiteral("x"));
+    grid.setCells(2, 5, QStringLiteral("x"));
+    QCOMPARE(grid.RowTexts(5), QStringList({"", "", "x"}));
+    grid.setColCount(2);
+    QCOMPARE(grid.RowTexts(1), QStringList({before.at(0), "一个更长的名字"}));
     grid.ClearGrid();
     QCOMPARE(grid.model()->rowCount(), 1);
 }

@@ -391,6 +391,7 @@ bool TfrmMain::FormShow()
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
+    activateWindow(); // the keyboard comes here from the closed login window
     QCoreApplication::processEvents();
 
     queryPool = std::make_unique<TDBPool>(mainConnection());

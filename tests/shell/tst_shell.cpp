@@ -360,6 +360,10 @@ void TestShell::loginFillsStatusBarAndUser()
     QVERIFY(DBPool());
     QVERIFY(main.timeDd()->isActive());
     QCOMPARE(main.timeDd()->interval(), 500);
+    // The maintenance dialogs' settings.
+    QCOMPARE(main.DlgSave.defaultSuffix, QStringLiteral("dat"));
+    QVERIFY(main.DlgSave.confirmOverwrite);
+    QCOMPARE(main.DlgOpen.filter, QStringLiteral("dat文件 (*.dat)"));
 
     // Leaving the login ends the program before the main window shows.
     TestDatabase again;

@@ -1,7 +1,8 @@
-// The room status board's refresh on the five-year sample database (talvori-sample with
-// --today 2026-06-15): mark today's booked rooms and read every room's state for the slot, as the
-// board does every 5 seconds; the same through the board itself, tiles included; and the
-// front-desk day list and the booking slot check. Budget: board refresh <= 5 ms.
+// The room status board's refresh on the five-year sample database (made by talvori-sample; its
+// last day, with open bills and bookings, is taken as today): mark today's booked rooms and read
+// every room's state for the slot, as the board does every 5 seconds; the same through the board
+// itself, tiles included; and the front-desk day list and the booking slot check.
+// Budgets: board refresh and front-desk list refresh <= 5 ms each.
 //   bench_room_board DATA_DIR [benchmark flags]
 #include "DestineClassUnit.h"
 #include "RecordingGrid.h"
@@ -12,6 +13,7 @@
 #include "FixedClock.h"
 #include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
+#include "f_Public.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +23,8 @@
 
 namespace {
 
-const QDate SampleToday(2026, 6, 15);
-FixedClock benchClock(QDateTime(SampleToday, QTime(12, 0)));
+QDate SampleToday;
+FixedClock benchClock;
 
 void setHour(const benchmark::State &state)
 {
@@ -96,6 +98,13 @@ int main(int argc, char **argv)
     dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
     if (!dataModule.ADOConnMain().open()) {
         fprintf(stderr, "cannot open the database in %s\n", argv[1]);
+        return 1;
+    }
+    // The sample's "today" is the day of its open bills.
+    SampleToday = QDate::fromString(TPublic().scalar(QStringLiteral(
+        "SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = 'JF1'")).toString().left(10), Qt::ISODate);
+    if (!SampleToday.isValid()) {
+        fprintf(stderr, "no open bills in the sample database in %s\n", argv[1]);
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -1,0 +1,158 @@
+// The front desk's hot paths on a sample database made by talvori-sample: start-up to a ready
+// connection, customer lookup by phone and the customer's history figures, the daily and
+// monthly report work (sold lines into a grid, charge computation, payment sums), and the whole
+// customer list into the summing grid.
+//   bench_hotpaths DATA_DIR [benchmark flags]
+// Budgets: lookup and history <= 5 ms; daily report <= 50 ms; monthly <= 300 ms;
+// customer list <= 500 ms; start-up <= 1 s.
+#include "ConsumeClassUnit.h"
+#include "PayBillClassUnit.h"
+#include "ServiceClassUnit.h"
+#include "SumGrid.h"
+
+#include "AppState.h"
+#include "DataBaseClassUnit.h"
+#include "RecordingMessages.h"
+#include "UnitDataConnPool.h"
+#include "f_Public.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+QString dataDirectory;
+std::unique_ptr<TDataConnPool> dataModule;
+
+struct Sample {
+    QDate lastDay;      // the last day with paid history
+    QString phone;      // a customer's first phone number
+    int servId = 0;     // that customer, with several paid visits
+};
+Sample sample;
+
+bool openSample()
+{
+    dataModule = std::make_unique<TDataConnPool>(dataDirectory);
+    if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
+        return false;
+    TPublic sql;
+    sample.lastDay = QDate::fromString(
+        sql.scalar(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL")).toString().left(10), Qt::ISODate);
+    sql.OpenQuery(QStringLiteral(
+        "SELECT S.SERV_ID, S.SERV_NBR FROM SERVICE S WHERE S.SERV_ID = "
+        "(SELECT SERV_ID FROM CONSUME GROUP BY SERV_ID ORDER BY COUNT(*) DESC LIMIT 1)"));
+    if (!sql.Query().next())
+        return false;
+    sample.servId = sql.Query().value(0).toInt();
+    sample.phone = sql.Query().value(1).toString();
+    return sample.lastDay.isValid();
+}
+
+void BM_StartupToReadyConnection(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TDataConnPool module(dataDirectory);
+        benchmark::DoNotOptimize(ProvisionDatabase(module, QStringLiteral("1")));
+        TPublic sql(module.ADOConnMain());
+        benchmark::DoNotOptimize(sql.scalar(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")));
+    }
+}
+BENCHMARK(BM_StartupToReadyConnection)->Unit(benchmark::kMillisecond);
+
+void BM_CustomerLookupByPhone(benchmark::State &state)
+{
+    TServiceInfoObj services;
+    TService customer;
+    for (auto _ : state)
+        services.GetServiceByPhone(sample.phone, customer);
+    state.counters["found"] = customer.SERV_ID == sample.servId;
+}
+BENCHMARK(BM_CustomerLookupByPhone)->Unit(benchmark::kMillisecond);
+
+void BM_CustomerHistoryFigures(benchmark::State &state)
+{
+    TPayBillInfoObj payments;
+    int visits = 0;
+    for (auto _ : state) {
+        visits = payments.CountPaidVisits(sample.servId);
+        benchmark::DoNotOptimize(payments.GetLastConsumption(sample.servId));
+        benchmark::DoNotOptimize(payments.GetMaxConsumption(sample.servId));
+        benchmark::DoNotOptimize(payments.GetTotalConsumption(sample.servId));
+    }
+    state.counters["visits"] = visits;
+}
+BENCHMARK(BM_CustomerHistoryFigures)->Unit(benchmark::kMillisecond);
+
+void BM_DailyReport(benchmark::State &state)
+{
+    TSumGrid grid;
+    TBillInfoObj bills;
+    TBillAccountInfoObj accounts;
+    TPayBillInfoObj payments;
+    const QDate day = sample.lastDay.addDays(-1);
+    for (auto _ : state) {
+        bills.ListSoldLines(grid, day, day);
+        benchmark::DoNotOptimize(accounts.ComputeChargesInRange(day, day));
+        benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("D"), day, day, QString()));
+    }
+    state.counters["lines"] = grid.model()->rowCount();
+}
+BENCHMARK(BM_DailyReport)->Unit(benchmark::kMillisecond);
+
+void BM_MonthlyReport(benchmark::State &state)
+{
+    TSumGrid grid;
+    TBillInfoObj bills;
+    TBillAccountInfoObj accounts;
+    TPayBillInfoObj payments;
+    const QString month = sample.lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+    for (auto _ : state) {
+        bills.ListSoldLinesOfMonth(grid, month);
+        benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month));
+        benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("M"), QDate(), QDate(), month));
+    }
+    state.counters["lines"] = grid.model()->rowCount();
+}
+BENCHMARK(BM_MonthlyReport)->Unit(benchmark::kMillisecond);
+
+void BM_CustomerListIntoGrid(benchmark::State &state)
+{
+    TSumGrid grid;
+    grid.resize(1200, 700);
+    TServiceInfoObj services;
+    for (auto _ : state)
+        services.ListServices(grid);
+    state.counters["rows"] = grid.model()->rowCount();
+}
+BENCHMARK(BM_CustomerListIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: bench_hotpaths DATA_DIR [benchmark flags]\n"
+                        "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
+        return 2;
+    }
+    dataDirectory = QString::fromLocal8Bit(argv[1]);
+    RecordingMessages quiet;
+    appState().messages = &quiet;
+    if (!openSample()) {
+        fprintf(stderr, "bench_hotpaths: no sample database with history in %s\n", argv[1]);
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!quiet.shown.isEmpty())
+        fprintf(stderr, "bench_hotpaths: %d error boxes, first: %s\n", int(quiet.shown.size()),
+                qPrintable(quiet.shown.first().text));
+    return quiet.shown.isEmpty() ? 0 : 1;
+}

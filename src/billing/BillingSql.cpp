@@ -61,6 +61,30 @@ void addFilter(QString &where, SqlParams &params, const TLineFilter &filter)
     addEquals(where, params, QStringLiteral("D.SERV_ID"), QStringLiteral("filterServ"), filter.SERV_ID);
 }
 
+LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+{
+    LineSelection lines;
+    addPaidInRange(lines.where, lines.params, firstDay, lastDay);
+    addFilter(lines.where, lines.params, filter);
+    return lines;
+}
+
+LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter,
+                               const PaymentColumn &payment, const QString &value)
+{
+    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
+    addEquals(lines.where, lines.params, payment.column, payment.name, value);
+    lines.needsPayment = !value.trimmed().isEmpty();
+    return lines;
+}
+
+LineSelection paidLinesInMonth(const QString &month)
+{
+    LineSelection lines;
+    addPaidInMonth(lines.where, lines.params, month);
+    return lines;
+}
+
 void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
               const ColumnSet &hiddenFields, const ColumnSet &linkColumns)
 {

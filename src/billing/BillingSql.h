@@ -28,6 +28,31 @@ void addFilter(QString &where, SqlParams &params, const TLineFilter &filter);
 void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name,
                const QString &value);
 
+// Which paid lines a listing or a charge computation takes: conditions on the reservation (D)
+// and, when a payment value narrows them, on its payment row (P).
+struct LineSelection {
+    QString where;
+    SqlParams params;
+    bool needsPayment = false;
+};
+
+// A payment column a report may narrow its lines by, with the name its value is bound as.
+struct PaymentColumn {
+    QString column;
+    QString name;
+};
+inline const PaymentColumn EarnManagerColumn{QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager")};
+inline const PaymentColumn CashierColumn{QStringLiteral("P.SY_MAN"), QStringLiteral("cashier")};
+inline const PaymentColumn PayMethodColumn{QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod")};
+
+// Lines of reservations paid with a start from firstDay to the end of lastDay, with the filter.
+LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter);
+// The same, narrowed by one payment column unless the value is empty.
+LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter,
+                               const PaymentColumn &payment, const QString &value);
+// Lines of reservations paid with a start in the month "yyyy-MM".
+LineSelection paidLinesInMonth(const QString &month);
+
 // Runs a listing and shows every row of it in the grid; after a failed statement (the query
 // object has shown its box) the grid keeps what it showed.
 void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,

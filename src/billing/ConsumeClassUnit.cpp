@@ -51,6 +51,15 @@ const QString ItemCondition = QStringLiteral("+B.RESOURCE_ID = :resourceId");
 
 const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
 
+// The paid lines of one menu item in a day range.
+LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+{
+    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
+    addCondition(lines.where, ItemCondition);
+    lines.params.insert(QStringLiteral("resourceId"), resourceId);
+    return lines;
+}
+
 } // namespace
 
 // ---- TConsumeInfoObj ----
@@ -245,80 +254,52 @@ void TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
          {1, 2});
 }
 
-void TBillInfoObj::listSold(ResultGrid &grid, const QString &conditions, const SqlParams &params, bool joinPayment)
+void TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
 {
     showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID")
-             + PaidLineJoins + (joinPayment ? PaymentJoin : QString())
-             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + conditions
+             + PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString())
+             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + lines.where
              + QStringLiteral(" ORDER BY B.RESOURCE_NAME COLLATE ZH, B.ROW_ID"),
-         params, {1, 2, 8, 9, 12, 13});
+         lines.params, {1, 2, 8, 9, 12, 13});
 }
 
 void TBillInfoObj::ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    listSold(grid, where, params, false);
+    listSold(grid, paidLinesInRange(firstDay, lastDay, filter));
 }
 
 void TBillInfoObj::ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                                           const QString &earnManager, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
-    listSold(grid, where, params, !earnManager.trimmed().isEmpty());
+    listSold(grid, paidLinesInRange(firstDay, lastDay, filter, EarnManagerColumn, earnManager));
 }
 
 void TBillInfoObj::ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                                           const QString &cashier, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("P.SY_MAN"), QStringLiteral("cashier"), cashier);
-    listSold(grid, where, params, !cashier.trimmed().isEmpty());
+    listSold(grid, paidLinesInRange(firstDay, lastDay, filter, CashierColumn, cashier));
 }
 
 void TBillInfoObj::ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                                             const QString &payMethod, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod"), payMethod);
-    listSold(grid, where, params, !payMethod.trimmed().isEmpty());
+    listSold(grid, paidLinesInRange(firstDay, lastDay, filter, PayMethodColumn, payMethod));
 }
 
 void TBillInfoObj::ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
                                            const QDate &lastDay, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addCondition(where, ItemCondition);
-    params.insert(QStringLiteral("resourceId"), resourceId);
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    listSold(grid, where, params, false);
+    listSold(grid, paidLinesOfItem(resourceId, firstDay, lastDay, filter));
 }
 
 void TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
 {
-    QString where;
-    SqlParams params;
-    addPaidInMonth(where, params, month);
-    listSold(grid, where, params, false);
+    listSold(grid, paidLinesInMonth(month));
 }
 
-void TBillInfoObj::listCost(ResultGrid &grid, const QString &conditions, const SqlParams &params, const ColumnSet &hidden)
+void TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const ColumnSet &hidden)
 {
     showList(sql, grid,
          QStringLiteral("SELECT G.GROUP_NAME AS \"消费类别\", B.RESOURCE_NAME AS \"消费项目\", R.UNIT AS \"单位\", "
@@ -328,29 +309,22 @@ void TBillInfoObj::listCost(ResultGrid &grid, const QString &conditions, const S
              + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID"
                               " LEFT JOIN RESOUCE_GROUP_NEXT N ON N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID"
                               " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1")
-             + conditions
+             + lines.where
              + QStringLiteral(" ORDER BY G.GROUP_NAME COLLATE ZH, B.RESOURCE_NAME COLLATE ZH, B.ROW_ID"),
-         params, hidden);
+         lines.params, hidden);
 }
 
 void TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    listCost(grid, where, params, {});
+    listCost(grid, paidLinesInRange(firstDay, lastDay, filter), {});
 }
 
 void TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                                         const QString &groupId, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
-    listCost(grid, where, params, {2, 3, 4, 5});
+    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
+    addEquals(lines.where, lines.params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
+    listCost(grid, lines, {2, 3, 4, 5});
 }
 
 void TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)
@@ -453,64 +427,41 @@ const QString ReservationJoins = QStringLiteral(" JOIN CONSUME C ON C.BILL_ID = 
 
 } // namespace
 
+TCharges TBillAccountInfoObj::computePaid(const LineSelection &lines)
+{
+    return compute(ReservationJoins + (lines.needsPayment ? PaymentJoin : QString()), lines.where, lines.params);
+}
+
 TCharges TBillAccountInfoObj::ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    return compute(ReservationJoins, where, params);
+    return computePaid(paidLinesInRange(firstDay, lastDay, filter));
 }
 
 TCharges TBillAccountInfoObj::ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay,
                                                       const QString &earnManager, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
-    return compute(ReservationJoins + (earnManager.trimmed().isEmpty() ? QString() : PaymentJoin), where, params);
+    return computePaid(paidLinesInRange(firstDay, lastDay, filter, EarnManagerColumn, earnManager));
 }
 
 TCharges TBillAccountInfoObj::ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay,
                                                       const QString &cashier, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("P.SY_MAN"), QStringLiteral("cashier"), cashier);
-    return compute(ReservationJoins + (cashier.trimmed().isEmpty() ? QString() : PaymentJoin), where, params);
+    return computePaid(paidLinesInRange(firstDay, lastDay, filter, CashierColumn, cashier));
 }
 
 TCharges TBillAccountInfoObj::ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay,
                                                         const QString &payMethod, const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    addEquals(where, params, QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod"), payMethod);
-    return compute(ReservationJoins + (payMethod.trimmed().isEmpty() ? QString() : PaymentJoin), where, params);
+    return computePaid(paidLinesInRange(firstDay, lastDay, filter, PayMethodColumn, payMethod));
 }
 
 TCharges TBillAccountInfoObj::ComputeChargesOfMonth(const QString &month)
 {
-    QString where;
-    SqlParams params;
-    addPaidInMonth(where, params, month);
-    return compute(ReservationJoins, where, params);
+    return computePaid(paidLinesInMonth(month));
 }
 
 TCharges TBillAccountInfoObj::ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
                                                        const TLineFilter &filter)
 {
-    QString where;
-    SqlParams params;
-    addCondition(where, ItemCondition);
-    params.insert(QStringLiteral("resourceId"), resourceId);
-    addPaidInRange(where, params, firstDay, lastDay);
-    addFilter(where, params, filter);
-    return compute(ReservationJoins, where, params);
+    return computePaid(paidLinesOfItem(resourceId, firstDay, lastDay, filter));
 }

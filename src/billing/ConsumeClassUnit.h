@@ -13,6 +13,10 @@
 
 class ResultGrid;
 
+namespace BillingSql {
+struct LineSelection;
+}
+
 // A party's consumption record: a row of CONSUME in the table's column order. BILL_ID is the
 // identity (the bill number) and is never inserted.
 struct TConsume {
@@ -167,10 +171,8 @@ public:
     void ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay);
 
 private:
-    void listSold(ResultGrid &grid, const QString &conditions, const SqlParams &params,
-                  bool joinPayment);
-    void listCost(ResultGrid &grid, const QString &conditions, const SqlParams &params,
-                  const ColumnSet &hidden);
+    void listSold(ResultGrid &grid, const BillingSql::LineSelection &lines);
+    void listCost(ResultGrid &grid, const BillingSql::LineSelection &lines, const ColumnSet &hidden);
 
     TPublic sql;
     TBill record;
@@ -208,6 +210,7 @@ public:
 
 private:
     TCharges compute(const QString &joins, const QString &conditions, const SqlParams &params);
+    TCharges computePaid(const BillingSql::LineSelection &lines);
 
     TPublic sql;
     TBillAccount record;

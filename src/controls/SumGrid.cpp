@@ -1,6 +1,7 @@
 #include "SumGrid.h"
 
 #include "SumGridModel.h"
+#include "ZhCollation.h"
 
 #include "AppState.h"
 #include "Messages.h"
@@ -188,19 +189,6 @@ QString trimmedRight(const QString &text)
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.left(end);
-}
-
-// Same order as the database's ZH collation, so a grid sorted by a name agrees with
-// "ORDER BY ... COLLATE ZH".
-const QCollator &zhCollator()
-{
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::Chinese, QLocale::China)};
-        c.setNumericMode(false);
-        c.setCaseSensitivity(Qt::CaseSensitive);
-        return c;
-    }();
-    return collator;
 }
 
 // RAII hourglass.

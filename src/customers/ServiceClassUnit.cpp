@@ -28,6 +28,36 @@ const QString SexWordOrUnknown = QStringLiteral(
 
 TServiceInfoObj::TServiceInfoObj() = default;
 
+// The values a customer file's insert and update share.
+static SqlParams serviceParams(const TService &s)
+{
+    return {{QStringLiteral("servId"), s.SERV_ID},
+            {QStringLiteral("name"), s.SERV_NAME},
+            {QStringLiteral("sex"), s.SEX},
+            {QStringLiteral("birthday"), dbDate(s.BIRTHDAY)},
+            {QStringLiteral("pec1"), s.PEC_ONE_DAY},
+            {QStringLiteral("pec2"), s.PEC_TWO_DAY},
+            {QStringLiteral("pec3"), s.PEC_THREE_DAY},
+            {QStringLiteral("address"), s.ADDRESS},
+            {QStringLiteral("workUnit"), s.WORK_UNIT},
+            {QStringLiteral("workFunction"), s.WORK_FUNCTION},
+            {QStringLiteral("favourite"), s.FAVOURITE},
+            {QStringLiteral("cardId"), s.CARD_ID},
+            {QStringLiteral("cardNbr"), s.CARD_NBR},
+            {QStringLiteral("recommendId"), s.RECOMMEND_ID},
+            {QStringLiteral("recommendName"), s.RECOMMEND_NAME},
+            {QStringLiteral("managerId"), s.MANAGER_ID},
+            {QStringLiteral("created"), dbDate(s.CREATE_DATE)},
+            {QStringLiteral("stateTime"), dbDate(s.STATE_TIME)},
+            {QStringLiteral("state"), s.STATE},
+            {QStringLiteral("depiction"), s.DEPICTION},
+            {QStringLiteral("post"), s.POST_NBR},
+            {QStringLiteral("car"), s.CAR_NBR},
+            {QStringLiteral("nbr1"), s.SERV_NBR},
+            {QStringLiteral("nbr2"), s.SERV_NBR2},
+            {QStringLiteral("nbr3"), s.SERV_NBR3}};
+}
+
 bool TServiceInfoObj::AddService(const TService &s)
 {
     return sql.ExecSQL(QStringLiteral(
@@ -37,33 +67,10 @@ bool TServiceInfoObj::AddService(const TService &s)
         "VALUES (:servId, :name, :sex, :birthday, :pec1, :pec2, :pec3, "
         ":address, :workUnit, :workFunction, :favourite, :cardId, :cardNbr, :recommendId, :recommendName, "
         ":managerId, :created, :stateTime, :state, :depiction, :post, :car, :nbr1, :nbr2, :nbr3)"),
-        {{QStringLiteral("servId"), s.SERV_ID},
-         {QStringLiteral("name"), s.SERV_NAME},
-         {QStringLiteral("sex"), s.SEX},
-         {QStringLiteral("birthday"), dbDate(s.BIRTHDAY)},
-         {QStringLiteral("pec1"), s.PEC_ONE_DAY},
-         {QStringLiteral("pec2"), s.PEC_TWO_DAY},
-         {QStringLiteral("pec3"), s.PEC_THREE_DAY},
-         {QStringLiteral("address"), s.ADDRESS},
-         {QStringLiteral("workUnit"), s.WORK_UNIT},
-         {QStringLiteral("workFunction"), s.WORK_FUNCTION},
-         {QStringLiteral("favourite"), s.FAVOURITE},
-         {QStringLiteral("cardId"), s.CARD_ID},
-         {QStringLiteral("cardNbr"), s.CARD_NBR},
-         {QStringLiteral("recommendId"), s.RECOMMEND_ID},
-         {QStringLiteral("recommendName"), s.RECOMMEND_NAME},
-         {QStringLiteral("managerId"), s.MANAGER_ID},
-         {QStringLiteral("created"), dbDate(s.CREATE_DATE)},
-         {QStringLiteral("stateTime"), dbDate(s.STATE_TIME)},
-         {QStringLiteral("state"), s.STATE},
-         {QStringLiteral("depiction"), s.DEPICTION},
-         {QStringLiteral("post"), s.POST_NBR},
-         {QStringLiteral("car"), s.CAR_NBR},
-         {QStringLiteral("nbr1"), s.SERV_NBR},
-         {QStringLiteral("nbr2"), s.SERV_NBR2},
-         {QStringLiteral("nbr3"), s.SERV_NBR3}});
+        serviceParams(s));
 }
 
+// CREATE_DATE and STATE are the file's own and stay as they are.
 bool TServiceInfoObj::UpdateService(const TService &s)
 {
     return sql.ExecSQL(QStringLiteral(
@@ -73,29 +80,7 @@ bool TServiceInfoObj::UpdateService(const TService &s)
         "RECOMMEND_ID = :recommendId, RECOMMEND_NAME = :recommendName, MANAGER_ID = :managerId, "
         "STATE_TIME = :stateTime, DEPICTION = :depiction, POST_NBR = :post, CAR_NBR = :car, "
         "SERV_NBR = :nbr1, SERV_NBR2 = :nbr2, SERV_NBR3 = :nbr3 WHERE SERV_ID = :servId"),
-        {{QStringLiteral("servId"), s.SERV_ID},
-         {QStringLiteral("name"), s.SERV_NAME},
-         {QStringLiteral("sex"), s.SEX},
-         {QStringLiteral("birthday"), dbDate(s.BIRTHDAY)},
-         {QStringLiteral("pec1"), s.PEC_ONE_DAY},
-         {QStringLiteral("pec2"), s.PEC_TWO_DAY},
-         {QStringLiteral("pec3"), s.PEC_THREE_DAY},
-         {QStringLiteral("address"), s.ADDRESS},
-         {QStringLiteral("workUnit"), s.WORK_UNIT},
-         {QStringLiteral("workFunction"), s.WORK_FUNCTION},
-         {QStringLiteral("favourite"), s.FAVOURITE},
-         {QStringLiteral("cardId"), s.CARD_ID},
-         {QStringLiteral("cardNbr"), s.CARD_NBR},
-         {QStringLiteral("recommendId"), s.RECOMMEND_ID},
-         {QStringLiteral("recommendName"), s.RECOMMEND_NAME},
-         {QStringLiteral("managerId"), s.MANAGER_ID},
-         {QStringLiteral("stateTime"), dbDate(s.STATE_TIME)},
-         {QStringLiteral("depiction"), s.DEPICTION},
-         {QStringLiteral("post"), s.POST_NBR},
-         {QStringLiteral("car"), s.CAR_NBR},
-         {QStringLiteral("nbr1"), s.SERV_NBR},
-         {QStringLiteral("nbr2"), s.SERV_NBR2},
-         {QStringLiteral("nbr3"), s.SERV_NBR3}});
+        serviceParams(s));
 }
 
 bool TServiceInfoObj::DeleteService(int servId)

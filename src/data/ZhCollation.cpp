@@ -9,8 +9,6 @@
 
 #include <cstring>
 
-namespace {
-
 const QCollator &zhCollator()
 {
     static const QCollator collator = [] {
@@ -21,6 +19,8 @@ const QCollator &zhCollator()
     }();
     return collator;
 }
+
+namespace {
 
 QStringView withoutTrailingBlanks(QStringView text)
 {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QCollator;
+
 class QSqlDatabase;
 
 // Registers the collation ZH on a SQLite connection: Chinese pinyin order (zh_CN), trailing
@@ -10,3 +12,7 @@ bool registerZhCollation(QSqlDatabase &db, QString *error);
 
 // The same comparison, for sorting in code (lists, grids): <0, 0, >0.
 int compareZh(const QString &a, const QString &b);
+
+// The collator behind ZH, for code that sorts many values by their collation keys. Trailing
+// blanks are the caller's to remove.
+const QCollator &zhCollator();

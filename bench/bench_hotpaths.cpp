@@ -119,6 +119,24 @@ void BM_MonthlyReport(benchmark::State &state)
 }
 BENCHMARK(BM_MonthlyReport)->Unit(benchmark::kMillisecond);
 
+// The monthly report's three parts on their own, to see where its time goes.
+void BM_MonthlyReportParts(benchmark::State &state)
+{
+    TSumGrid grid;
+    TBillInfoObj bills;
+    TBillAccountInfoObj accounts;
+    TPayBillInfoObj payments;
+    const QString month = sample.lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: bills.ListSoldLinesOfMonth(grid, month); break;
+        case 1: benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month)); break;
+        default: benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("M"), QDate(), QDate(), month));
+        }
+    }
+}
+BENCHMARK(BM_MonthlyReportParts)->ArgName("soldLines0charges1payments2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_CustomerListIntoGrid(benchmark::State &state)
 {
     TSumGrid grid;
@@ -151,6 +169,7 @@ int main(int argc, char **argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    dataModule.reset(); // the connection goes before the application object does
     if (!quiet.shown.isEmpty())
         fprintf(stderr, "bench_hotpaths: %d error boxes, first: %s\n", int(quiet.shown.size()),
                 qPrintable(quiet.shown.first().text));

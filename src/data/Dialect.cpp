@@ -45,6 +45,10 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db, QString *error) const
         "PRAGMA synchronous=FULL",
         "PRAGMA foreign_keys=OFF",
         "PRAGMA busy_timeout=5000",
+        // Reports walk years of bill lines: keep more of the file in memory than the 2 MB default,
+        // and read it through the memory map instead of a system call per page.
+        "PRAGMA cache_size=-65536",
+        "PRAGMA mmap_size=268435456",
     };
     QSqlQuery query(db);
     for (const char *pragma : pragmas) {

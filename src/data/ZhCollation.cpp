@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <sqlite3.h>
+#include <unicode/ucol.h>
 
 #include <cstring>
 
@@ -37,6 +38,18 @@ int trimmedLength(const char *bytes, int length)
     return length;
 }
 
+// The same ICU collator QCollator uses for zh_CN, reached directly: it compares the UTF-8 text
+// as SQLite hands it over, with no conversion per comparison.
+UCollator *icuZhCollator()
+{
+    static UCollator *const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *opened = ucol_open("zh_CN", &status);
+        return U_SUCCESS(status) ? opened : nullptr;
+    }();
+    return collator;
+}
+
 int compareSqliteText(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
     const char *textA = static_cast<const char *>(a);
@@ -47,6 +60,12 @@ int compareSqliteText(void *, int lengthA, const void *a, int lengthB, const voi
     // equal text, without a trip through the locale.
     if (lengthA == lengthB && std::memcmp(textA, textB, size_t(lengthA)) == 0)
         return 0;
+    if (UCollator *collator = icuZhCollator()) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult order = ucol_strcollUTF8(collator, textA, lengthA, textB, lengthB, &status);
+        if (U_SUCCESS(status))
+            return order;
+    }
     return zhCollator().compare(QString::fromUtf8(textA, lengthA), QString::fromUtf8(textB, lengthB));
 }
 

@@ -32,6 +32,7 @@ private slots:
     void collations_data();
     void collations();
     void zhCollationSortsByPinyin();
+    void zhCollationAgreesWithSortingInCode();
     void databaseOpensInPlainSqliteShell();
 
     void provisioningSeedsNewDatabase();
@@ -261,6 +262,25 @@ void TestData::zhCollationSortsByPinyin()
     QCOMPARE(names, (QStringList{"李", "王", "张"}));
     QCOMPARE(compareZh(QStringLiteral("王  "), QStringLiteral("王")), 0);
     QVERIFY(compareZh(QStringLiteral("李"), QStringLiteral("张")) < 0);
+}
+
+void TestData::zhCollationAgreesWithSortingInCode()
+{
+    // Lists sorted by the database and lists the grid sorts itself must come out the same.
+    TestDatabase db;
+    const QStringList names = {"张三", "zhang", "Zhang", "阿姨", "李四 ", "李", "10号桌", "9号桌", "王小二",
+                               "Wang", "长城", "重庆", "银行", "行走", "_备注", "B包间", "b包间", "欧阳"};
+    for (const QString &name : names)
+        db.exec(QStringLiteral("INSERT INTO CARD (CARD_NAME, CREATE_DATE, STATE) VALUES (:n, '2026-01-01 00:00:00', 'G0A')"),
+                {{"n", name}});
+    QSqlQuery sorted = db.exec(QStringLiteral("SELECT CARD_NAME FROM CARD ORDER BY CARD_NAME COLLATE ZH"));
+    QStringList byDatabase;
+    while (sorted.next())
+        byDatabase.append(sorted.value(0).toString());
+    QStringList inCode = names;
+    std::stable_sort(inCode.begin(), inCode.end(),
+                     [](const QString &a, const QString &b) { return compareZh(a, b) < 0; });
+    QCOMPARE(byDatabase, inCode);
 }
 
 void TestData::databaseOpensInPlainSqliteShell()

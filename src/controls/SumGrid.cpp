@@ -488,6 +488,20 @@ void TSumGrid::stretchColumns(const std::vector<FieldWidth> &units)
         return;
     for (size_t i = 0; i < units.size(); ++i)
         setColumnWidth(int(i) + 1, int(std::lround(factor * units[i].own)));
+    growClippedColumns();
+}
+
+// The stretch units come from the fields' declared sizes, which SQLite does not keep, so a
+// date or a phone number can come out too narrow: such a column grows until its title and the
+// rows on screen fit.
+void TSumGrid::growClippedColumns()
+{
+    const QHeaderView *header = horizontalHeader();
+    for (int col = 1; col < m_model->columnCount(); ++col) {
+        const int needed = qMax(sizeHintForColumn(col), header->sectionSizeHint(col));
+        if (columnWidth(col) < needed)
+            setColumnWidth(col, needed);
+    }
 }
 
 QString TSumGrid::MoneyFormat(const QString &value)

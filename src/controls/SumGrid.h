@@ -158,6 +158,7 @@ private:
         int sum = 0;  // what it counts in the sum of units
     };
     void stretchColumns(const std::vector<FieldWidth> &units);
+    void growClippedColumns();
     void setMark(int row, bool selected, bool notify);
     void writeRowNumber(int row);
     void buildMenu();

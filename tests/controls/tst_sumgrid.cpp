@@ -39,6 +39,7 @@ private slots:
     void contextMenuCaptionsAndRangeMark();
     void mouseTicksCheckBoxAndDoubleClickRemembersCell();
     void stretchColSharesTheWidth();
+    void stretchColGrowsClippedColumns();
     void modelPassesModelTester();
 
 private:
@@ -460,6 +461,20 @@ void TestSumGrid::stretchColSharesTheWidth()
     QCOMPARE(grid.ColWidths(1), qRound(available * 20 / 39.0));
     QCOMPARE(grid.ColWidths(2), qRound(available * 10 / 39.0));
     QCOMPARE(grid.ColWidths(3), qRound(available * 6 / 39.0));
+}
+
+void TestSumGrid::stretchColGrowsClippedColumns()
+{
+    // Too narrow for the shares: a column grows until its title and visible texts fit.
+    TSumGrid grid;
+    grid.resize(260, 300);
+    grid.setStretchCol(true);
+    grid.show();
+    QSqlQuery q = query(QStringLiteral("SELECT '2026-01-02 00:00:00' 录入时间, ID 编号 FROM T"));
+    grid.ShowDataSet(q);
+    const QFontMetrics metrics(grid.font());
+    QVERIFY(grid.ColWidths(1) >= metrics.horizontalAdvance(QStringLiteral("2026-01-02 00:00:00")));
+    QVERIFY(grid.ColWidths(2) >= metrics.horizontalAdvance(QStringLiteral("编号")));
 }
 
 void TestSumGrid::modelPassesModelTester()

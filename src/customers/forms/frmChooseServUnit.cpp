@@ -126,20 +126,6 @@ void TfrmChooseServ::listCustomers(const QString &conditions, const QStringList 
     }
     SG_SERV->ShowDataSet(query->GetDataSet(), AllRows, {}, {}, {}, {}, HiddenFields);
     query->CloseQuery();
-    fitColumns();
-}
-
-// The stretched widths come from the fields' types, which SQLite does not size: a column whose
-// titles or numbers would be cut off grows to show them. Only the rows on screen are measured.
-void TfrmChooseServ::fitColumns()
-{
-    QHeaderView *header = SG_SERV->horizontalHeader();
-    const QAbstractItemView *view = SG_SERV; // sizeHintForColumn is public here
-    for (int col = 1; col < SG_SERV->ColCount(); ++col) {
-        const int needed = qMax(view->sizeHintForColumn(col), header->sectionSizeHint(col));
-        if (SG_SERV->columnWidth(col) < needed)
-            SG_SERV->setColumnWidth(col, needed);
-    }
 }
 
 int TfrmChooseServ::ChooseService()

@@ -50,7 +50,6 @@ public slots:
 
 private:
     void listCustomers(const QString &conditions, const QStringList &params, const QString &order);
-    void fitColumns();
 
     QLineEdit *edtName = nullptr;
     QLineEdit *edtPhone = nullptr;

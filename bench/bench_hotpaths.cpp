@@ -103,35 +103,40 @@ void BM_DailyReport(benchmark::State &state)
 }
 BENCHMARK(BM_DailyReport)->Unit(benchmark::kMillisecond);
 
-void BM_MonthlyReport(benchmark::State &state)
-{
+// The monthly report's work: its sold lines into the grid, its goods amount, its payment sums.
+struct MonthlyReport {
     TSumGrid grid;
     TBillInfoObj bills;
     TBillAccountInfoObj accounts;
     TPayBillInfoObj payments;
     const QString month = sample.lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+
+    void soldLines() { bills.ListSoldLinesOfMonth(grid, month); }
+    void goods() { benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month)); }
+    void paymentSums() { benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("M"), QDate(), QDate(), month)); }
+};
+
+void BM_MonthlyReport(benchmark::State &state)
+{
+    MonthlyReport report;
     for (auto _ : state) {
-        bills.ListSoldLinesOfMonth(grid, month);
-        benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month));
-        benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("M"), QDate(), QDate(), month));
+        report.soldLines();
+        report.goods();
+        report.paymentSums();
     }
-    state.counters["lines"] = grid.model()->rowCount();
+    state.counters["lines"] = report.grid.model()->rowCount();
 }
 BENCHMARK(BM_MonthlyReport)->Unit(benchmark::kMillisecond);
 
-// The monthly report's three parts on their own, to see where its time goes.
+// The same three parts on their own, to see where the time goes.
 void BM_MonthlyReportParts(benchmark::State &state)
 {
-    TSumGrid grid;
-    TBillInfoObj bills;
-    TBillAccountInfoObj accounts;
-    TPayBillInfoObj payments;
-    const QString month = sample.lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+    MonthlyReport report;
     for (auto _ : state) {
         switch (state.range(0)) {
-        case 0: bills.ListSoldLinesOfMonth(grid, month); break;
-        case 1: benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month)); break;
-        default: benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("M"), QDate(), QDate(), month));
+        case 0: report.soldLines(); break;
+        case 1: report.goods(); break;
+        default: report.paymentSums();
         }
     }
 }

@@ -261,7 +261,7 @@ void TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID")
              + PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString())
              + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + lines.where
-             + QStringLiteral(" ORDER BY B.RESOURCE_NAME COLLATE ZH, B.ROW_ID"),
+             + QStringLiteral(" ORDER BY ZHKEY(B.RESOURCE_NAME), B.ROW_ID"),
          lines.params, {1, 2, 8, 9, 12, 13});
 }
 
@@ -310,7 +310,7 @@ void TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const 
                               " LEFT JOIN RESOUCE_GROUP_NEXT N ON N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID"
                               " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1")
              + lines.where
-             + QStringLiteral(" ORDER BY G.GROUP_NAME COLLATE ZH, B.RESOURCE_NAME COLLATE ZH, B.ROW_ID"),
+             + QStringLiteral(" ORDER BY ZHKEY(G.GROUP_NAME), ZHKEY(B.RESOURCE_NAME), B.ROW_ID"),
          lines.params, hidden);
 }
 

@@ -69,6 +69,34 @@ int compareSqliteText(void *, int lengthA, const void *a, int lengthB, const voi
     return zhCollator().compare(QString::fromUtf8(textA, lengthA), QString::fromUtf8(textB, lengthB));
 }
 
+// ZHKEY(text): the ICU sort key of the text as a blob, so that a large result is sorted by
+// comparing bytes, with the collator run once per row instead of once per comparison.
+void sortKeyFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const char *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const int length = trimmedLength(text, sqlite3_value_bytes(arguments[0]));
+    const QString value = QString::fromUtf8(text, length);
+    UCollator *collator = icuZhCollator();
+    if (!collator) {
+        sqlite3_result_text(context, text, length, SQLITE_TRANSIENT);
+        return;
+    }
+    const auto *chars = reinterpret_cast<const UChar *>(value.utf16());
+    uint8_t buffer[512];
+    const int32_t needed = ucol_getSortKey(collator, chars, int32_t(value.size()), buffer, sizeof buffer);
+    if (needed <= int32_t(sizeof buffer)) {
+        sqlite3_result_blob(context, buffer, needed, SQLITE_TRANSIENT);
+        return;
+    }
+    QByteArray key(needed, Qt::Uninitialized);
+    ucol_getSortKey(collator, chars, int32_t(value.size()), reinterpret_cast<uint8_t *>(key.data()), needed);
+    sqlite3_result_blob(context, key.constData(), needed, SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 int compareZh(const QString &a, const QString &b)
@@ -85,8 +113,10 @@ bool registerZhCollation(QSqlDatabase &db, QString *error)
         return false;
     }
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
-    const int rc = sqlite3_create_collation_v2(connection, "ZH", SQLITE_UTF8, nullptr,
-                                               compareSqliteText, nullptr);
+    int rc = sqlite3_create_collation_v2(connection, "ZH", SQLITE_UTF8, nullptr, compareSqliteText, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(connection, "ZHKEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        sortKeyFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && error)
         *error = QString::fromUtf8(sqlite3_errstr(rc));
     return rc == SQLITE_OK;

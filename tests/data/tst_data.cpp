@@ -281,6 +281,12 @@ void TestData::zhCollationAgreesWithSortingInCode()
     std::stable_sort(inCode.begin(), inCode.end(),
                      [](const QString &a, const QString &b) { return compareZh(a, b) < 0; });
     QCOMPARE(byDatabase, inCode);
+    // The sort-key function orders the same way (ROW_ID keeps equal keys in insertion order).
+    QSqlQuery byKey = db.exec(QStringLiteral("SELECT CARD_NAME FROM CARD ORDER BY ZHKEY(CARD_NAME), CARD_ID"));
+    QStringList byKeyNames;
+    while (byKey.next())
+        byKeyNames.append(byKey.value(0).toString());
+    QCOMPARE(byKeyNames, inCode);
 }
 
 void TestData::databaseOpensInPlainSqliteShell()

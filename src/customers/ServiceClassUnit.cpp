@@ -11,12 +11,6 @@
 
 namespace {
 
-// Null dates are stored as NULL: an empty birthday stays empty instead of becoming a date.
-QVariant dbDate(const QDateTime &when)
-{
-    return when.isValid() ? QVariant(DbDates::dateTime(when)) : QVariant(QMetaType(QMetaType::QString));
-}
-
 // The sex word of the lookups and the comment lists; the customer list has its own, coarser one.
 const QString SexWordOrUnknown = QStringLiteral(
     "CASE WHEN %1 = '0' THEN '男' WHEN %1 = '1' THEN '女' ELSE '未知' END");
@@ -34,7 +28,7 @@ static SqlParams serviceParams(const TService &s)
     return {{QStringLiteral("servId"), s.SERV_ID},
             {QStringLiteral("name"), s.SERV_NAME},
             {QStringLiteral("sex"), s.SEX},
-            {QStringLiteral("birthday"), dbDate(s.BIRTHDAY)},
+            {QStringLiteral("birthday"), DbDates::dateTimeOrNull(s.BIRTHDAY)},
             {QStringLiteral("pec1"), s.PEC_ONE_DAY},
             {QStringLiteral("pec2"), s.PEC_TWO_DAY},
             {QStringLiteral("pec3"), s.PEC_THREE_DAY},
@@ -47,8 +41,8 @@ static SqlParams serviceParams(const TService &s)
             {QStringLiteral("recommendId"), s.RECOMMEND_ID},
             {QStringLiteral("recommendName"), s.RECOMMEND_NAME},
             {QStringLiteral("managerId"), s.MANAGER_ID},
-            {QStringLiteral("created"), dbDate(s.CREATE_DATE)},
-            {QStringLiteral("stateTime"), dbDate(s.STATE_TIME)},
+            {QStringLiteral("created"), DbDates::dateTimeOrNull(s.CREATE_DATE)},
+            {QStringLiteral("stateTime"), DbDates::dateTimeOrNull(s.STATE_TIME)},
             {QStringLiteral("state"), s.STATE},
             {QStringLiteral("depiction"), s.DEPICTION},
             {QStringLiteral("post"), s.POST_NBR},
@@ -180,7 +174,7 @@ bool TPCommentInfoObj::AddComment(const TPComment &comment)
     return sql.ExecSQL(QStringLiteral(
         "INSERT INTO SERV_COMMENT (SERV_ID, CREATE_DATE, DEPICTION) VALUES (:servId, :created, :depiction)"),
         {{QStringLiteral("servId"), comment.SERV_ID},
-         {QStringLiteral("created"), dbDate(comment.CREATE_DATE)},
+         {QStringLiteral("created"), DbDates::dateTimeOrNull(comment.CREATE_DATE)},
          {QStringLiteral("depiction"), comment.DEPICTION}});
 }
 
@@ -248,7 +242,7 @@ bool TRecommendInfoObj::AddRecommend(const TPRecommend &link)
         "VALUES (:servId, :recommendId, :created, :state)"),
         {{QStringLiteral("servId"), link.SERV_ID},
          {QStringLiteral("recommendId"), link.RECOMMEND_ID},
-         {QStringLiteral("created"), dbDate(link.CREATE_DATE)},
+         {QStringLiteral("created"), DbDates::dateTimeOrNull(link.CREATE_DATE)},
          {QStringLiteral("state"), link.STATE}});
 }
 
@@ -289,7 +283,7 @@ bool TRecommendInfoObj::UpdateRecommend(const TPRecommend &link)
     return sql.ExecSQL(QStringLiteral(
         "UPDATE SERV_RECOMMEND SET RECOMMEND_ID = :recommendId, CREATE_DATE = :created WHERE ROW_ID = :rowId"),
         {{QStringLiteral("recommendId"), link.RECOMMEND_ID},
-         {QStringLiteral("created"), dbDate(created)},
+         {QStringLiteral("created"), DbDates::dateTimeOrNull(created)},
          {QStringLiteral("rowId"), rowId}});
 }
 

@@ -2,6 +2,11 @@
 
 namespace DbDates {
 
+QVariant dateTimeOrNull(const QDateTime &when)
+{
+    return when.isValid() ? QVariant(dateTime(when)) : QVariant(QMetaType(QMetaType::QString));
+}
+
 QDateTime parse(const QString &text)
 {
     const QString t = text.trimmed();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 // Dates are stored as text "yyyy-MM-dd HH:mm:ss", so text order is time order. Day and month
 // conditions are written as ranges on the column with these limits, never as a function of the
@@ -17,6 +18,9 @@ inline QString monthEnd(const QDate &anyDayOfMonth)
     const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
     return dayEnd(first.addMonths(1).addDays(-1));
 }
+// The value to bind for an optional date and time: its text, or NULL when it is not set.
+QVariant dateTimeOrNull(const QDateTime &when);
+
 // A stored text back to a date and time; date-only texts are accepted too.
 QDateTime parse(const QString &text);
 

@@ -70,11 +70,6 @@ int countRows(QSqlQuery &query)
     return rows;
 }
 
-QVariant dateTimeOrNull(const QDateTime &when)
-{
-    return when.isValid() ? QVariant(DbDates::dateTime(when)) : QVariant(QMetaType(QMetaType::QString));
-}
-
 QVariant dateOrNull(const QDate &day)
 {
     return day.isValid() ? QVariant(DbDates::dayStart(day)) : QVariant(QMetaType(QMetaType::QString));
@@ -95,8 +90,8 @@ bool TDestineInfoObj::AddDestine(const TDestine &d)
         ":place, :roomId, :roomName, :roomTypeId, :pecRecord, :createDate, :state, :destineFlag, :depiction, "
         ":payState)"),
         {{QStringLiteral("nbr"), d.DESTINE_NBR},
-         {QStringLiteral("phoneTime"), dateTimeOrNull(d.PHONE_TIME)},
-         {QStringLiteral("prepareTime"), dateTimeOrNull(d.PREPARE_TIME)},
+         {QStringLiteral("phoneTime"), DbDates::dateTimeOrNull(d.PHONE_TIME)},
+         {QStringLiteral("prepareTime"), DbDates::dateTimeOrNull(d.PREPARE_TIME)},
          {QStringLiteral("servId"), d.SERV_ID},
          {QStringLiteral("servName"), d.SERV_NAME},
          {QStringLiteral("sex"), d.SEX},
@@ -114,7 +109,7 @@ bool TDestineInfoObj::AddDestine(const TDestine &d)
          {QStringLiteral("roomName"), d.ROOM_NAME},
          {QStringLiteral("roomTypeId"), d.ROOM_TYPE_ID},
          {QStringLiteral("pecRecord"), d.PEC_RECORD},
-         {QStringLiteral("createDate"), dateTimeOrNull(d.CREATE_DATE)},
+         {QStringLiteral("createDate"), DbDates::dateTimeOrNull(d.CREATE_DATE)},
          {QStringLiteral("state"), d.STATE},
          {QStringLiteral("destineFlag"), d.DESTINE_FLAG},
          {QStringLiteral("depiction"), d.DEPICTION},
@@ -343,7 +338,7 @@ bool TNotReceiveInfoObj::AddNotReceive(const TPNotReceive &call)
         "INSERT INTO NOT_RECEIVE (DESTINE_NBR, PHONE_TIME, CREATE_DATE, STATE) "
         "VALUES (:nbr, :phoneTime, :createDate, :state)"),
         {{QStringLiteral("nbr"), call.DESTINE_NBR},
-         {QStringLiteral("phoneTime"), dateTimeOrNull(call.PHONE_TIME)},
-         {QStringLiteral("createDate"), dateTimeOrNull(call.CREATE_DATE)},
+         {QStringLiteral("phoneTime"), DbDates::dateTimeOrNull(call.PHONE_TIME)},
+         {QStringLiteral("createDate"), DbDates::dateTimeOrNull(call.CREATE_DATE)},
          {QStringLiteral("state"), call.STATE}});
 }

@@ -78,10 +78,10 @@ void BM_CustomerHistoryFigures(benchmark::State &state)
     TPayBillInfoObj payments;
     int visits = 0;
     for (auto _ : state) {
-        visits = payments.CountPaidVisits(sample.servId);
-        benchmark::DoNotOptimize(payments.GetLastConsumption(sample.servId));
-        benchmark::DoNotOptimize(payments.GetMaxConsumption(sample.servId));
-        benchmark::DoNotOptimize(payments.GetTotalConsumption(sample.servId));
+        visits = payments.CountPaidVisits(sample.servId).value();
+        benchmark::DoNotOptimize(payments.GetLastConsumption(sample.servId).value());
+        benchmark::DoNotOptimize(payments.GetMaxConsumption(sample.servId).value());
+        benchmark::DoNotOptimize(payments.GetTotalConsumption(sample.servId).value());
     }
     state.counters["visits"] = visits;
 }
@@ -96,8 +96,8 @@ void BM_DailyReport(benchmark::State &state)
     const QDate day = sample.lastDay.addDays(-1);
     for (auto _ : state) {
         bills.ListSoldLines(grid, day, day);
-        benchmark::DoNotOptimize(accounts.ComputeChargesInRange(day, day));
-        benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("D"), day, day, QString()));
+        benchmark::DoNotOptimize(accounts.ComputeChargesInRange(day, day).value());
+        benchmark::DoNotOptimize(payments.SumPayments(PaymentSumMode::Days, day, day, QString()).value());
     }
     state.counters["lines"] = grid.model()->rowCount();
 }
@@ -112,8 +112,8 @@ struct MonthlyReport {
     const QString month = sample.lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
 
     void soldLines() { bills.ListSoldLinesOfMonth(grid, month); }
-    void goods() { benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month)); }
-    void paymentSums() { benchmark::DoNotOptimize(payments.SumPayments(QStringLiteral("M"), QDate(), QDate(), month)); }
+    void goods() { benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month).value()); }
+    void paymentSums() { benchmark::DoNotOptimize(payments.SumPayments(PaymentSumMode::Month, QDate(), QDate(), month).value()); }
 };
 
 void BM_MonthlyReport(benchmark::State &state)

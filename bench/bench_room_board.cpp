@@ -34,13 +34,12 @@ void setHour(const benchmark::State &state)
 void BM_RoomUseStateRefresh(benchmark::State &state)
 {
     setHour(state);
-    const QString slot = DestineSlot::codeOfHour(int(state.range(0)));
+    const MealSlot slot = DestineSlot::ofHour(int(state.range(0)));
     RecordingGrid grid;
-    QString label;
     for (auto _ : state) {
         TDestineInfoObj destines;
         destines.MarkDestinedRooms();
-        destines.ShowRoomUseState(grid, QString(), label, slot, SampleToday, QStringLiteral("1"));
+        destines.ShowRoomUseState(grid, 0, slot, SampleToday, RoomTypeFilter::AllTypes);
     }
     state.counters["rooms"] = double(grid.rows.size());
 }
@@ -61,10 +60,9 @@ void BM_DestineListToday(benchmark::State &state)
 {
     setHour(state);
     RecordingGrid grid;
-    QString label;
     for (auto _ : state) {
         TDestineInfoObj destines;
-        destines.ShowDestineList(grid, QString(), label, QString(), SampleToday);
+        destines.ShowDestineList(grid, 0, MealSlot::WholeDay, SampleToday);
     }
     state.counters["rows"] = double(grid.rows.size());
 }
@@ -75,7 +73,7 @@ void BM_CheckDestineSlot(benchmark::State &state)
     setHour(state);
     TDestineInfoObj destines;
     for (auto _ : state)
-        benchmark::DoNotOptimize(destines.CheckDestineSlot(QStringLiteral("1"), QStringLiteral("room"),
+        benchmark::DoNotOptimize(destines.CheckDestineSlot(1, QStringLiteral("room"),
                                                            QDateTime(SampleToday.addDays(1), QTime(18, 0))));
 }
 BENCHMARK(BM_CheckDestineSlot)->Arg(12)->Unit(benchmark::kMicrosecond);

@@ -45,13 +45,19 @@ void addPaidInMonth(QString &where, SqlParams &params, const QString &month)
     addStartInMonth(where, params, month);
 }
 
-void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name,
-               const QString &value)
+void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name, int value)
 {
-    if (value.trimmed().isEmpty())
+    if (value == 0)
         return;
     addCondition(where, column + QStringLiteral(" = :") + name);
-    params.insert(name, idValue(value));
+    params.insert(name, value);
+}
+
+void addAccountCountedOnce(QString &where, SqlParams &params)
+{
+    addCondition(where, QStringLiteral("NOT EXISTS (SELECT 1 FROM BILL_ACCOUNT XA WHERE XA.BILL_ID = P.BILL_ID "
+                                       "AND XA.GROUP_FLAG = :mergedBill)"));
+    params.insert(QStringLiteral("mergedBill"), StateCode::Combined);
 }
 
 void addFilter(QString &where, SqlParams &params, const TLineFilter &filter)
@@ -70,11 +76,11 @@ LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, cons
 }
 
 LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter,
-                               const PaymentColumn &payment, const QString &value)
+                               const PaymentColumn &payment, int value)
 {
     LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
     addEquals(lines.where, lines.params, payment.column, payment.name, value);
-    lines.needsPayment = !value.trimmed().isEmpty();
+    lines.needsPayment = value != 0;
     return lines;
 }
 
@@ -85,7 +91,7 @@ LineSelection paidLinesInMonth(const QString &month)
     return lines;
 }
 
-void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
+bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
               const ColumnSet &hiddenFields, const ColumnSet &linkColumns)
 {
     // The grid reads each row once, so the result need not be kept for scrolling back; a
@@ -95,13 +101,7 @@ void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const Sq
     sql.setForwardOnly(false);
     if (opened)
         grid.ShowDataSet(sql.Query(), AllRows, linkColumns, {}, {}, {}, hiddenFields);
-}
-
-QVariant idValue(const QString &text)
-{
-    bool ok = false;
-    const qlonglong number = text.trimmed().toLongLong(&ok);
-    return ok ? QVariant(number) : QVariant(text);
+    return opened;
 }
 
 } // namespace BillingSql

@@ -24,9 +24,12 @@ void addStartInRange(QString &where, SqlParams &params, const QDate &firstDay, c
 void addStartInMonth(QString &where, SqlParams &params, const QString &month);
 // Equality on the reservation's room type, room and customer, for the values given.
 void addFilter(QString &where, SqlParams &params, const TLineFilter &filter);
-// column = value, unless the value is empty.
-void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name,
-               const QString &value);
+// column = value, unless the value is 0.
+void addEquals(QString &where, SqlParams &params, const QString &column, const QString &name, int value);
+// A combined checkout writes a payment row with the account's amounts for every bill of the
+// account; settlement figures take only the row of the account's own (host) bill (P the
+// payment row), so the account counts once.
+void addAccountCountedOnce(QString &where, SqlParams &params);
 
 // Which paid lines a listing or a charge computation takes: conditions on the reservation (D)
 // and, when a payment value narrows them, on its payment row (P).
@@ -47,19 +50,15 @@ inline const PaymentColumn PayMethodColumn{QStringLiteral("P.PAY_METHOD"), QStri
 
 // Lines of reservations paid with a start from firstDay to the end of lastDay, with the filter.
 LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter);
-// The same, narrowed by one payment column unless the value is empty.
+// The same, narrowed by one payment column unless the value is 0.
 LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter,
-                               const PaymentColumn &payment, const QString &value);
+                               const PaymentColumn &payment, int value);
 // Lines of reservations paid with a start in the month "yyyy-MM".
 LineSelection paidLinesInMonth(const QString &month);
 
 // Runs a listing and shows every row of it in the grid; after a failed statement (the query
-// object has shown its box) the grid keeps what it showed.
-void showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
+// object has shown its box) the grid keeps what it showed and the answer is false.
+bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
               const ColumnSet &hiddenFields, const ColumnSet &linkColumns = {});
-
-// An identifier typed or carried as decimal text, bound as a number so it compares with the
-// integer columns; other text is bound as it is (and matches nothing).
-QVariant idValue(const QString &text);
 
 } // namespace BillingSql

@@ -18,11 +18,6 @@ QString storedTime(const QDateTime &when)
     return DbDates::dateTime(when.isNull() ? appClock().now() : when);
 }
 
-int intOrZero(const QVariant &value)
-{
-    return value.isValid() ? value.toInt() : 0;
-}
-
 // A line's discount fee: the share of its price that the card rate takes off.
 const QString DiscountFee = QStringLiteral(
     "CASE WHEN COALESCE(B.FEE_CHARGE, 0) = 0 THEN 0 "
@@ -64,21 +59,21 @@ LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate
 
 // ---- TConsumeInfoObj ----
 
-int TConsumeInfoObj::GetDestineIdOfBill(int billId)
+std::optional<int> TConsumeInfoObj::GetDestineIdOfBill(int billId)
 {
-    return intOrZero(sql.scalar(QStringLiteral("SELECT DESTINE_ID FROM CONSUME WHERE BILL_ID = :billId"),
-                                {{"billId", billId}}));
+    return sql.intValue(QStringLiteral("SELECT DESTINE_ID FROM CONSUME WHERE BILL_ID = :billId"), {{"billId", billId}});
 }
 
-int TConsumeInfoObj::GetBillIdOfDestine(int destineId)
+std::optional<int> TConsumeInfoObj::GetBillIdOfDestine(int destineId)
 {
-    return intOrZero(sql.scalar(QStringLiteral("SELECT BILL_ID FROM CONSUME WHERE DESTINE_ID = :destineId"),
-                                {{"destineId", destineId}}));
+    return sql.intValue(QStringLiteral("SELECT BILL_ID FROM CONSUME WHERE DESTINE_ID = :destineId"),
+                        {{"destineId", destineId}});
 }
 
 bool TConsumeInfoObj::AddConsume(const TConsume &consume)
 {
-    return sql.ExecSQL(
+    newBillId = 0;
+    const bool added = sql.ExecSQL(
         QStringLiteral("INSERT INTO CONSUME (DESTINE_ID, SERV_ID, SERV_NAME, ROOM_ID, ROOM_NAME, "
                        "ROOM_TYPE_ID, MANAGER_ID, CREATE_DATE, STATE, DEPICTION) VALUES (:destineId, "
                        ":servId, :servName, :roomId, :roomName, :roomTypeId, :managerId, :createDate, "
@@ -93,6 +88,9 @@ bool TConsumeInfoObj::AddConsume(const TConsume &consume)
          {"createDate", storedTime(consume.CREATE_DATE)},
          {"state", consume.STATE},
          {"depiction", consume.DEPICTION}});
+    if (added)
+        newBillId = sql.Query().lastInsertId().toInt();
+    return added;
 }
 
 bool TConsumeInfoObj::ChangeConsumeRoom(int destineId, int roomId, const QString &roomName, int roomTypeId)
@@ -119,7 +117,7 @@ bool TConsumeInfoObj::DeleteConsume(int billId)
 
 // ---- TBillInfoObj ----
 
-int TBillInfoObj::GetBillIdOfDestine(int destineId)
+std::optional<int> TBillInfoObj::GetBillIdOfDestine(int destineId)
 {
     return TConsumeInfoObj().GetBillIdOfDestine(destineId);
 }
@@ -163,11 +161,13 @@ bool TBillInfoObj::DeleteBillLine(int rowId)
     return sql.ExecSQL(QStringLiteral("DELETE FROM BILL WHERE ROW_ID = :rowId"), {{"rowId", rowId}});
 }
 
-bool TBillInfoObj::IsFeeResource(int resourceId)
+std::optional<bool> TBillInfoObj::IsFeeResource(int resourceId)
 {
-    const QVariant flag = sql.scalar(QStringLiteral("SELECT FEE_FLAG FROM RESOURCE WHERE RESOURCE_ID = :resourceId"),
-                                     {{"resourceId", resourceId}});
-    return flag.toString().trimmed() == StateCode::CardDiscount;
+    const std::optional<QVariant> flag = sql.value(
+        QStringLiteral("SELECT FEE_FLAG FROM RESOURCE WHERE RESOURCE_ID = :resourceId"), {{"resourceId", resourceId}});
+    if (!flag)
+        return std::nullopt;
+    return flag->toString().trimmed() == StateCode::CardDiscount;
 }
 
 bool TBillInfoObj::ApplyCardDiscount(int billId, double rate)
@@ -179,29 +179,30 @@ bool TBillInfoObj::ApplyCardDiscount(int billId, double rate)
                        {{"rate", rate}, {"billId", billId}, {"discountable", StateCode::CardDiscount}});
 }
 
-int TBillInfoObj::GetAccountOfBill(int billId)
+std::optional<int> TBillInfoObj::GetAccountOfBill(int billId)
 {
-    return intOrZero(sql.scalar(QStringLiteral("SELECT BILL_ACCOUNT FROM BILL_ACCOUNT WHERE BILL_ID = :billId "
-                                               "ORDER BY ROW_ID"),
-                                {{"billId", billId}}));
+    return sql.intValue(QStringLiteral("SELECT BILL_ACCOUNT FROM BILL_ACCOUNT WHERE BILL_ID = :billId ORDER BY ROW_ID"),
+                        {{"billId", billId}});
 }
 
-void TBillInfoObj::GetBillsOfAccount(int account, QStringList &bills)
+std::optional<QList<int>> TBillInfoObj::GetBillsOfAccount(int account)
 {
-    bills.clear();
     if (!sql.OpenQuery(QStringLiteral("SELECT BILL_ID FROM BILL_ACCOUNT WHERE BILL_ACCOUNT = :account ORDER BY ROW_ID"),
                        {{"account", account}}))
-        return;
+        return std::nullopt;
+    QList<int> bills;
     while (sql.Query().next())
-        bills.append(QString::number(sql.Query().value(0).toLongLong()));
+        bills.append(sql.Query().value(0).toInt());
+    return bills;
 }
 
 bool TBillInfoObj::JoinAccount(int billId, int targetBillId)
 {
     // Without a target account the bill would land under account 0 and be paid with nobody.
-    const int account = GetAccountOfBill(targetBillId);
-    if (account <= 0)
+    const std::optional<int> found = GetAccountOfBill(targetBillId);
+    if (!found || *found <= 0)
         return false;
+    const int account = *found;
     return sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :account, GROUP_FLAG = :merged "
                                       "WHERE BILL_ID = :billId"),
                        {{"account", account}, {"merged", StateCode::Combined}, {"billId", billId}});
@@ -214,34 +215,37 @@ bool TBillInfoObj::ChangeDestineRoom(int destineId, int roomId, const QString &r
                        {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}});
 }
 
-QStringList TBillInfoObj::BillMonths()
+std::optional<QStringList> TBillInfoObj::BillMonths()
 {
     // Walks the months down the index on CREATE_DATE, one short seek per month, instead of
     // reading every line: every text with a month's prefix sorts at or after the prefix itself.
     QStringList months;
-    QVariant latest = sql.scalar(QStringLiteral("SELECT CREATE_DATE FROM BILL ORDER BY CREATE_DATE DESC LIMIT 1"));
-    while (latest.isValid() && !latest.isNull()) {
-        const QString month = latest.toString().left(7);
+    std::optional<QVariant> latest =
+        sql.value(QStringLiteral("SELECT CREATE_DATE FROM BILL ORDER BY CREATE_DATE DESC LIMIT 1"));
+    while (latest && latest->isValid() && !latest->isNull()) {
+        const QString month = latest->toString().left(7);
         months.append(month);
-        latest = sql.scalar(QStringLiteral("SELECT CREATE_DATE FROM BILL WHERE CREATE_DATE < :month "
-                                           "ORDER BY CREATE_DATE DESC LIMIT 1"),
-                            {{"month", month}});
+        latest = sql.value(QStringLiteral("SELECT CREATE_DATE FROM BILL WHERE CREATE_DATE < :month "
+                                          "ORDER BY CREATE_DATE DESC LIMIT 1"),
+                           {{"month", month}});
     }
+    if (!latest)
+        return std::nullopt;
     return months;
 }
 
-void TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
+bool TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
 {
-    showList(sql, grid,
+    return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(" FROM BILL B LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
                               "WHERE C.DESTINE_ID = :destineId ORDER BY B.ROW_ID"),
          {{"destineId", destineId}}, {1, 2});
 }
 
-void TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
+bool TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
 {
-    showList(sql, grid,
+    return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", CASE WHEN A.GROUP_FLAG = :own THEN :ownWord ELSE :mergedWord END AS \"来源\" "
                               "FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID "
@@ -254,9 +258,9 @@ void TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
          {1, 2});
 }
 
-void TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
+bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
 {
-    showList(sql, grid,
+    return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID")
              + PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString())
@@ -265,43 +269,43 @@ void TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
          lines.params, {1, 2, 8, 9, 12, 13});
 }
 
-void TBillInfoObj::ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+bool TBillInfoObj::ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
-    listSold(grid, paidLinesInRange(firstDay, lastDay, filter));
+    return listSold(grid, paidLinesInRange(firstDay, lastDay, filter));
 }
 
-void TBillInfoObj::ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                          const QString &earnManager, const TLineFilter &filter)
+bool TBillInfoObj::ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                          int earnManager, const TLineFilter &filter)
 {
-    listSold(grid, paidLinesInRange(firstDay, lastDay, filter, EarnManagerColumn, earnManager));
+    return listSold(grid, paidLinesInRange(firstDay, lastDay, filter, EarnManagerColumn, earnManager));
 }
 
-void TBillInfoObj::ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                          const QString &cashier, const TLineFilter &filter)
+bool TBillInfoObj::ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                          int cashier, const TLineFilter &filter)
 {
-    listSold(grid, paidLinesInRange(firstDay, lastDay, filter, CashierColumn, cashier));
+    return listSold(grid, paidLinesInRange(firstDay, lastDay, filter, CashierColumn, cashier));
 }
 
-void TBillInfoObj::ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                            const QString &payMethod, const TLineFilter &filter)
+bool TBillInfoObj::ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                            int payMethod, const TLineFilter &filter)
 {
-    listSold(grid, paidLinesInRange(firstDay, lastDay, filter, PayMethodColumn, payMethod));
+    return listSold(grid, paidLinesInRange(firstDay, lastDay, filter, PayMethodColumn, payMethod));
 }
 
-void TBillInfoObj::ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
+bool TBillInfoObj::ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
                                            const QDate &lastDay, const TLineFilter &filter)
 {
-    listSold(grid, paidLinesOfItem(resourceId, firstDay, lastDay, filter));
+    return listSold(grid, paidLinesOfItem(resourceId, firstDay, lastDay, filter));
 }
 
-void TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
+bool TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
 {
-    listSold(grid, paidLinesInMonth(month));
+    return listSold(grid, paidLinesInMonth(month));
 }
 
-void TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const ColumnSet &hidden)
+bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const ColumnSet &hidden)
 {
-    showList(sql, grid,
+    return showList(sql, grid,
          QStringLiteral("SELECT G.GROUP_NAME AS \"消费类别\", B.RESOURCE_NAME AS \"消费项目\", R.UNIT AS \"单位\", "
                         "R.CB_CHARGE AS \"成本单价\", B.UNIT_CHARGE AS \"销售单价\", B.RESOURCE_NUM AS \"数量\", "
                         "R.CB_CHARGE * B.RESOURCE_NUM AS \"成本金额\", B.UNIT_CHARGE * B.RESOURCE_NUM AS \"销售金额\", ")
@@ -314,30 +318,34 @@ void TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const 
          lines.params, hidden);
 }
 
-void TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+bool TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
-    listCost(grid, paidLinesInRange(firstDay, lastDay, filter), {});
+    return listCost(grid, paidLinesInRange(firstDay, lastDay, filter), {});
 }
 
-void TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                        const QString &groupId, const TLineFilter &filter)
+bool TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                        int groupId, const TLineFilter &filter)
 {
     LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
     addEquals(lines.where, lines.params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
-    listCost(grid, lines, {2, 3, 4, 5});
+    return listCost(grid, lines, {2, 3, 4, 5});
 }
 
-void TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)
+bool TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)
 {
-    showList(sql, grid,
+    SqlParams params{{"dayFrom", DbDates::dayStart(firstDay)}, {"dayTo", DbDates::dayEnd(lastDay)}};
+    QString where;
+    addAccountCountedOnce(where, params);
+    return showList(sql, grid,
          QStringLiteral("SELECT P.PAY_METHOD AS PAY_METHOD, M.PAY_METHOD_NAME AS \"名称\", C.ROOM_NAME AS \"使用单位\", "
                         "SUM(P.DUE_CHARGE) AS \"金额\", COUNT(*) AS \"数量\" FROM PAY_BILL P "
                         "LEFT JOIN PAY_METHOD M ON M.PAY_METHOD = P.PAY_METHOD "
                         "LEFT JOIN CONSUME C ON C.BILL_ID = P.BILL_ID "
-                        "WHERE P.CREATE_DATE BETWEEN :dayFrom AND :dayTo "
-                        "GROUP BY P.PAY_METHOD, M.PAY_METHOD_NAME, C.ROOM_NAME "
-                        "ORDER BY P.PAY_METHOD, M.PAY_METHOD_NAME COLLATE ZH, C.ROOM_NAME COLLATE ZH"),
-         {{"dayFrom", DbDates::dayStart(firstDay)}, {"dayTo", DbDates::dayEnd(lastDay)}}, {1});
+                        "WHERE P.CREATE_DATE BETWEEN :dayFrom AND :dayTo")
+             + where
+             + QStringLiteral(" GROUP BY P.PAY_METHOD, M.PAY_METHOD_NAME, C.ROOM_NAME "
+                              "ORDER BY P.PAY_METHOD, M.PAY_METHOD_NAME COLLATE ZH, C.ROOM_NAME COLLATE ZH"),
+         params, {1});
 }
 
 // ---- TBillAccountInfoObj ----
@@ -358,35 +366,63 @@ bool TBillAccountInfoObj::AddBillAccount(const TBillAccount &account)
          {"groupFlag", account.GROUP_FLAG}});
 }
 
-int TBillAccountInfoObj::NextBillAccount()
+std::optional<int> TBillAccountInfoObj::NextBillAccount()
 {
-    return intOrZero(sql.scalar(QStringLiteral("SELECT COALESCE(MAX(BILL_ACCOUNT), 0) + 1 FROM BILL_ACCOUNT")));
+    return sql.intValue(QStringLiteral("SELECT COALESCE(MAX(BILL_ACCOUNT), 0) + 1 FROM BILL_ACCOUNT"));
 }
 
-bool TBillAccountInfoObj::IsGroupedBill(int billId)
+std::optional<int> TBillAccountInfoObj::GetMaxBillAccount()
 {
-    return sql.scalar(QStringLiteral("SELECT BILL_ID FROM BILL_ACCOUNT WHERE BILL_ID = :billId AND GROUP_FLAG = :merged"),
-                      {{"billId", billId}, {"merged", StateCode::Combined}})
-        .isValid();
+    return sql.intValue(QStringLiteral("SELECT MAX(BILL_ACCOUNT) FROM BILL_ACCOUNT"));
 }
 
-void TBillAccountInfoObj::ListGroupedBills(int account, ResultGrid &grid)
+std::optional<bool> TBillAccountInfoObj::IsGroupedBill(int billId)
 {
-    showList(sql, grid,
+    return sql.exists(QStringLiteral("SELECT BILL_ID FROM BILL_ACCOUNT WHERE BILL_ID = :billId AND GROUP_FLAG = :merged"),
+                      {{"billId", billId}, {"merged", StateCode::Combined}});
+}
+
+std::optional<KeyedTexts> TBillAccountInfoObj::ListMergeCandidates(int roomId, const QDate &day)
+{
+    // ROOM_ID is NOT NULL in CONSUME, so the NOT IN list never holds a NULL that would empty it.
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT A.DESTINE_ID, B.ROOM_NAME FROM DESTINE A JOIN ROOM B ON A.ROOM_ID = B.ROOM_ID "
+            "WHERE A.STATE = :valid AND A.PAY_STATE = :consuming AND B.USE_STATE = :occupied "
+            "AND A.PREPARE_TIME BETWEEN :dayStart AND :dayEnd AND B.ROOM_ID <> :roomId "
+            "AND B.ROOM_ID NOT IN (SELECT C.ROOM_ID FROM CONSUME C JOIN BILL_ACCOUNT D ON C.BILL_ID = D.BILL_ID "
+            "WHERE D.GROUP_FLAG = :merged AND D.CREATE_DATE BETWEEN :dayStart AND :dayEnd)"),
+            {{"valid", StateCode::Valid},
+             {"consuming", StateCode::Consuming},
+             {"occupied", StateCode::RoomOccupied},
+             {"merged", StateCode::Combined},
+             {"dayStart", DbDates::dayStart(day)},
+             {"dayEnd", DbDates::dayEnd(day)},
+             {"roomId", roomId}}))
+        return std::nullopt;
+    KeyedTexts rooms;
+    while (sql.Query().next())
+        rooms.append({sql.Query().value(1).toString(), sql.Query().value(0).toString().trimmed()});
+    return rooms;
+}
+
+bool TBillAccountInfoObj::ListGroupedBills(int account, ResultGrid &grid)
+{
+    return showList(sql, grid,
          QStringLiteral("SELECT A.BILL_ID AS \"帐单流水号\", C.ROOM_ID AS \"房间编号\", C.SERV_NAME AS \"客户\", "
                         "C.ROOM_NAME AS \"房间名称\" FROM BILL_ACCOUNT A LEFT JOIN CONSUME C ON C.BILL_ID = A.BILL_ID "
                         "WHERE A.BILL_ACCOUNT = :account AND A.GROUP_FLAG = :merged ORDER BY A.BILL_ID"),
          {{"account", account}, {"merged", StateCode::Combined}}, {2});
 }
 
-int TBillAccountInfoObj::GetRoomCapacity(int destineId)
+std::optional<int> TBillAccountInfoObj::GetRoomCapacity(int destineId)
 {
-    return intOrZero(sql.scalar(QStringLiteral("SELECT R.COMPACITY FROM DESTINE D JOIN ROOM R ON R.ROOM_ID = D.ROOM_ID "
-                                               "WHERE D.DESTINE_ID = :destineId"),
-                                {{"destineId", destineId}}));
+    return sql.intValue(QStringLiteral("SELECT R.COMPACITY FROM DESTINE D JOIN ROOM R ON R.ROOM_ID = D.ROOM_ID "
+                                       "WHERE D.DESTINE_ID = :destineId"),
+                        {{"destineId", destineId}});
 }
 
-TCharges TBillAccountInfoObj::compute(const QString &joins, const QString &conditions, const SqlParams &params)
+std::optional<TCharges> TBillAccountInfoObj::compute(const QString &joins, const QString &conditions,
+                                                     const SqlParams &params)
 {
     TCharges charges;
     sql.setForwardOnly(true);
@@ -397,7 +433,7 @@ TCharges TBillAccountInfoObj::compute(const QString &joins, const QString &condi
         params);
     sql.setForwardOnly(false);
     if (!opened)
-        return charges;
+        return std::nullopt;
     QSqlQuery &lines = sql.Query();
     while (lines.next()) {
         const double amount = lines.value(0).toDouble() * lines.value(2).toDouble();
@@ -410,12 +446,12 @@ TCharges TBillAccountInfoObj::compute(const QString &joins, const QString &condi
     return charges;
 }
 
-TCharges TBillAccountInfoObj::ComputeAccountCharges(int account)
+std::optional<TCharges> TBillAccountInfoObj::ComputeAccountCharges(int account)
 {
     return compute({}, QStringLiteral(" AND A.BILL_ACCOUNT = :account"), {{"account", account}});
 }
 
-TCharges TBillAccountInfoObj::ComputeBillCharges(int billId)
+std::optional<TCharges> TBillAccountInfoObj::ComputeBillCharges(int billId)
 {
     return compute({}, QStringLiteral(" AND A.BILL_ID = :billId"), {{"billId", billId}});
 }
@@ -427,40 +463,40 @@ const QString ReservationJoins = QStringLiteral(" JOIN CONSUME C ON C.BILL_ID = 
 
 } // namespace
 
-TCharges TBillAccountInfoObj::computePaid(const LineSelection &lines)
+std::optional<TCharges> TBillAccountInfoObj::computePaid(const LineSelection &lines)
 {
     return compute(ReservationJoins + (lines.needsPayment ? PaymentJoin : QString()), lines.where, lines.params);
 }
 
-TCharges TBillAccountInfoObj::ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+std::optional<TCharges> TBillAccountInfoObj::ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
     return computePaid(paidLinesInRange(firstDay, lastDay, filter));
 }
 
-TCharges TBillAccountInfoObj::ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay,
-                                                      const QString &earnManager, const TLineFilter &filter)
+std::optional<TCharges> TBillAccountInfoObj::ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay,
+                                                      int earnManager, const TLineFilter &filter)
 {
     return computePaid(paidLinesInRange(firstDay, lastDay, filter, EarnManagerColumn, earnManager));
 }
 
-TCharges TBillAccountInfoObj::ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay,
-                                                      const QString &cashier, const TLineFilter &filter)
+std::optional<TCharges> TBillAccountInfoObj::ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay,
+                                                      int cashier, const TLineFilter &filter)
 {
     return computePaid(paidLinesInRange(firstDay, lastDay, filter, CashierColumn, cashier));
 }
 
-TCharges TBillAccountInfoObj::ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay,
-                                                        const QString &payMethod, const TLineFilter &filter)
+std::optional<TCharges> TBillAccountInfoObj::ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay,
+                                                        int payMethod, const TLineFilter &filter)
 {
     return computePaid(paidLinesInRange(firstDay, lastDay, filter, PayMethodColumn, payMethod));
 }
 
-TCharges TBillAccountInfoObj::ComputeChargesOfMonth(const QString &month)
+std::optional<TCharges> TBillAccountInfoObj::ComputeChargesOfMonth(const QString &month)
 {
     return computePaid(paidLinesInMonth(month));
 }
 
-TCharges TBillAccountInfoObj::ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
+std::optional<TCharges> TBillAccountInfoObj::ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
                                                        const TLineFilter &filter)
 {
     return computePaid(paidLinesOfItem(resourceId, firstDay, lastDay, filter));

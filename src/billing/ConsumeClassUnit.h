@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LookupLists.h"
 #include "PayBillClassUnit.h"
 #include "ResultGrid.h"
 #include "f_Public.h"
@@ -7,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -70,11 +72,11 @@ struct TBillAccount {
 };
 
 // The optional conditions of the sold-line listings and the charge computations, on the
-// reservation. Decimal text as the forms carry it; an empty value adds no condition.
+// reservation; 0 adds no condition.
 struct TLineFilter {
-    QString ROOM_TYPE_ID;
-    QString ROOM_ID;
-    QString SERV_ID;
+    int ROOM_TYPE_ID = 0;
+    int ROOM_ID = 0;
+    int SERV_ID = 0;
 };
 
 // The goods amount of a set of bill lines, split by the charging rule of each line's order
@@ -85,14 +87,17 @@ struct TCharges {
     double Goods() const { return Charged - Refunded; }
 };
 
-// Consumption records: one per reservation that started ordering.
+// Consumption records: one per reservation that started ordering. Getters answer std::nullopt
+// when their statement failed (its error box has been shown), 0 when there is no such row.
 class TConsumeInfoObj {
 public:
     TConsume &Consume() { return record; }
 
-    int GetDestineIdOfBill(int billId);
-    int GetBillIdOfDestine(int destineId);
+    std::optional<int> GetDestineIdOfBill(int billId);
+    std::optional<int> GetBillIdOfDestine(int destineId);
     bool AddConsume(const TConsume &consume);
+    // The BILL_ID the last successful AddConsume gave.
+    int NewBillId() const { return newBillId; }
     bool ChangeConsumeRoom(int destineId, int roomId, const QString &roomName, int roomTypeId);
     bool DeleteBillAccountsOfBill(int billId);
     bool DeleteBillLinesOfBill(int billId);
@@ -101,78 +106,85 @@ public:
 private:
     TPublic sql;
     TConsume record;
+    int newBillId = 0;
 };
 
 // Bill lines, the listings of sold lines, and the account and room operations on a bill.
+// Listings return false when their statement failed; the grid then keeps what it showed.
 class TBillInfoObj {
 public:
     TBill &Bill() { return record; }
 
-    int GetBillIdOfDestine(int destineId);
+    std::optional<int> GetBillIdOfDestine(int destineId);
     bool AddBillLine(const TBill &line);
     bool DeleteBillLine(int rowId);
     // True only for an existing item whose FEE_FLAG is "是".
-    bool IsFeeResource(int resourceId);
+    std::optional<bool> IsFeeResource(int resourceId);
     // Sets FEE_CHARGE to the rate on every line of the bill whose item admits the card
     // discount; the other lines keep theirs.
     bool ApplyCardDiscount(int billId, double rate);
     // 0 when the bill has no account row.
-    int GetAccountOfBill(int billId);
-    // Clears the list, then adds every bill of the account as decimal text.
-    void GetBillsOfAccount(int account, QStringList &bills);
+    std::optional<int> GetAccountOfBill(int billId);
+    // Every bill of the account, in the order they joined it.
+    std::optional<QList<int>> GetBillsOfAccount(int account);
     // Moves the bill under the target bill's account, flagged as merged. False, changing
     // nothing, when the target bill has no account to join.
     bool JoinAccount(int billId, int targetBillId);
     bool ChangeDestineRoom(int destineId, int roomId, const QString &roomName, int roomTypeId);
 
     // Every month ("yyyy-MM") that has bill lines, newest first.
-    QStringList BillMonths();
+    std::optional<QStringList> BillMonths();
     // Appends BillMonths() to a selection box (a QComboBox or anything with addItem, count and
     // setCurrentIndex) and selects its first entry when it has one. The box is not cleared.
     template <class Box>
-    void FillBillMonths(Box &box)
+    bool FillBillMonths(Box &box)
     {
-        for (const QString &month : BillMonths())
+        const std::optional<QStringList> months = BillMonths();
+        if (!months)
+            return false;
+        for (const QString &month : *months)
             box.addItem(month);
         if (box.count() > 0)
             box.setCurrentIndex(0);
+        return true;
     }
 
     // The line columns; "记录号" and BILL_ID are hidden fields.
-    void ListDestineLines(int destineId, ResultGrid &grid);
+    bool ListDestineLines(int destineId, ResultGrid &grid);
     // The line columns and "来源" ("本台" for the account's own bill, "合并" for merged ones).
-    void ListAccountLines(int account, ResultGrid &grid);
+    bool ListAccountLines(int account, ResultGrid &grid);
 
     // Lines of reservations paid with a start time from firstDay to the end of lastDay, by
     // item name. The sold-line columns hide "记录号", BILL_ID, "服务员", "手写名称", "预定编号"
-    // and RESOURCE_GROUP_ID. Empty staff, cashier or method values add no condition.
-    void ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+    // and RESOURCE_GROUP_ID. A staff, cashier or method of 0 adds no condition.
+    bool ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                        const TLineFilter &filter = {});
-    void ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                const QString &earnManager, const TLineFilter &filter = {});
-    void ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                const QString &cashier, const TLineFilter &filter = {});
-    void ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                                  const QString &payMethod, const TLineFilter &filter = {});
-    void ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
+    bool ListSoldLinesByEarnMan(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                int earnManager, const TLineFilter &filter = {});
+    bool ListSoldLinesByCashier(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                int cashier, const TLineFilter &filter = {});
+    bool ListSoldLinesByPayMethod(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                                  int payMethod, const TLineFilter &filter = {});
+    bool ListSoldLinesOfResource(ResultGrid &grid, int resourceId, const QDate &firstDay,
                                  const QDate &lastDay, const TLineFilter &filter = {});
     // month: "yyyy-MM" of the reservations' start time.
-    void ListSoldLinesOfMonth(ResultGrid &grid, const QString &month);
+    bool ListSoldLinesOfMonth(ResultGrid &grid, const QString &month);
 
     // Cost and sales per line, by group name and item name.
-    void ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+    bool ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                        const TLineFilter &filter = {});
-    // The same for one top-level menu group (empty: every group), hiding the item columns.
-    void ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
-                              const QString &groupId, const TLineFilter &filter = {});
+    // The same for one top-level menu group (0: every group), hiding the item columns.
+    bool ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
+                              int groupId, const TLineFilter &filter = {});
 
-    // Payment rows written from firstDay to the end of lastDay, summed per payment method and
-    // room: PAY_METHOD (hidden), "名称", "使用单位", "金额", "数量".
-    void ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay);
+    // Payments made from firstDay to the end of lastDay, summed per payment method and room:
+    // PAY_METHOD (hidden), "名称", "使用单位", "金额", "数量". A combined account counts once,
+    // under its own (host) bill's room, although each of its bills carries the account's amounts.
+    bool ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay);
 
 private:
-    void listSold(ResultGrid &grid, const BillingSql::LineSelection &lines);
-    void listCost(ResultGrid &grid, const BillingSql::LineSelection &lines, const ColumnSet &hidden);
+    bool listSold(ResultGrid &grid, const BillingSql::LineSelection &lines);
+    bool listCost(ResultGrid &grid, const BillingSql::LineSelection &lines, const ColumnSet &hidden);
 
     TPublic sql;
     TBill record;
@@ -187,30 +199,37 @@ public:
     // the same statement, so call it inside the transaction that creates the bill.
     bool AddBillAccount(const TBillAccount &account);
     // The number AddBillAccount would give a new account now.
-    int NextBillAccount();
-    bool IsGroupedBill(int billId);
+    std::optional<int> NextBillAccount();
+    // The highest account number, 0 when there is none.
+    std::optional<int> GetMaxBillAccount();
+    std::optional<bool> IsGroupedBill(int billId);
+    // Occupied rooms with an open bill on day that roomId's bill can be combined with: every one
+    // but roomId itself and rooms whose bill was combined into another account that day.
+    // Text ROOM_NAME, key DESTINE_ID.
+    std::optional<KeyedTexts> ListMergeCandidates(int roomId, const QDate &day);
     // The merged bills of an account: "帐单流水号", "房间编号" (hidden), "客户", "房间名称".
-    void ListGroupedBills(int account, ResultGrid &grid);
+    bool ListGroupedBills(int account, ResultGrid &grid);
     // 0 when the reservation or its room is unknown.
-    int GetRoomCapacity(int destineId);
+    std::optional<int> GetRoomCapacity(int destineId);
 
-    TCharges ComputeAccountCharges(int account);
-    TCharges ComputeBillCharges(int billId);
-    TCharges ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay,
-                                   const TLineFilter &filter = {});
-    TCharges ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay,
-                                     const QString &earnManager, const TLineFilter &filter = {});
-    TCharges ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay,
-                                     const QString &cashier, const TLineFilter &filter = {});
-    TCharges ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay,
-                                       const QString &payMethod, const TLineFilter &filter = {});
-    TCharges ComputeChargesOfMonth(const QString &month);
-    TCharges ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
-                                      const TLineFilter &filter = {});
+    // The goods amounts; std::nullopt when the statement failed.
+    std::optional<TCharges> ComputeAccountCharges(int account);
+    std::optional<TCharges> ComputeBillCharges(int billId);
+    std::optional<TCharges> ComputeChargesInRange(const QDate &firstDay, const QDate &lastDay,
+                                                  const TLineFilter &filter = {});
+    std::optional<TCharges> ComputeChargesByEarnMan(const QDate &firstDay, const QDate &lastDay, int earnManager,
+                                                    const TLineFilter &filter = {});
+    std::optional<TCharges> ComputeChargesByCashier(const QDate &firstDay, const QDate &lastDay, int cashier,
+                                                    const TLineFilter &filter = {});
+    std::optional<TCharges> ComputeChargesByPayMethod(const QDate &firstDay, const QDate &lastDay, int payMethod,
+                                                      const TLineFilter &filter = {});
+    std::optional<TCharges> ComputeChargesOfMonth(const QString &month);
+    std::optional<TCharges> ComputeChargesOfResource(int resourceId, const QDate &firstDay, const QDate &lastDay,
+                                                     const TLineFilter &filter = {});
 
 private:
-    TCharges compute(const QString &joins, const QString &conditions, const SqlParams &params);
-    TCharges computePaid(const BillingSql::LineSelection &lines);
+    std::optional<TCharges> compute(const QString &joins, const QString &conditions, const SqlParams &params);
+    std::optional<TCharges> computePaid(const BillingSql::LineSelection &lines);
 
     TPublic sql;
     TBillAccount record;

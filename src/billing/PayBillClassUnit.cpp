@@ -13,9 +13,11 @@ using namespace BillingSql;
 
 namespace {
 
-double doubleOrZero(const QVariant &value)
+std::optional<double> doubleOrZero(const std::optional<QVariant> &value)
 {
-    return value.isValid() ? value.toDouble() : 0.0;
+    if (!value)
+        return std::nullopt;
+    return value->isValid() ? value->toDouble() : 0.0;
 }
 
 // A customer's paid reservations with a bill of their own (not merged into another account).
@@ -80,38 +82,48 @@ bool TPayBillInfoObj::GetPayBill(int billId, TPayBill &payBill)
     return true;
 }
 
-int TPayBillInfoObj::CountPaidVisits(int servId)
+std::optional<QString> TPayBillInfoObj::GetPayMethodNameOfBill(int billId)
 {
-    return sql.scalar(QStringLiteral("SELECT COUNT(*)") + PaidVisitJoins
-                          + QStringLiteral(" WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
-                      customerParams(servId))
-        .toInt();
+    const std::optional<QVariant> name = sql.value(
+        QStringLiteral("SELECT A.PAY_METHOD_NAME FROM PAY_METHOD A LEFT JOIN PAY_BILL B ON A.PAY_METHOD = B.PAY_METHOD "
+                       "WHERE B.BILL_ID = :billId ORDER BY B.ROW_ID LIMIT 1"),
+        {{"billId", billId}});
+    if (!name)
+        return std::nullopt;
+    return name->toString();
 }
 
-double TPayBillInfoObj::GetTotalConsumption(int servId)
+std::optional<int> TPayBillInfoObj::CountPaidVisits(int servId)
 {
-    return doubleOrZero(sql.scalar(QStringLiteral("SELECT SUM(P.DUE_CHARGE)") + PaidVisitJoins
+    return sql.intValue(QStringLiteral("SELECT COUNT(*)") + PaidVisitJoins
+                            + QStringLiteral(" WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
+                        customerParams(servId));
+}
+
+std::optional<double> TPayBillInfoObj::GetTotalConsumption(int servId)
+{
+    return doubleOrZero(sql.value(QStringLiteral("SELECT SUM(P.DUE_CHARGE)") + PaidVisitJoins
                                        + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = A.BILL_ID"
                                                         " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
                                    customerParams(servId)));
 }
 
-double TPayBillInfoObj::GetMaxConsumption(int servId)
+std::optional<double> TPayBillInfoObj::GetMaxConsumption(int servId)
 {
     // The payment rows are found through the account, so a host is credited with what his whole
     // combined checkout came to.
-    return doubleOrZero(sql.scalar(QStringLiteral("SELECT MAX(P.DUE_CHARGE)") + PaidVisitJoins
+    return doubleOrZero(sql.value(QStringLiteral("SELECT MAX(P.DUE_CHARGE)") + PaidVisitJoins
                                        + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT"
                                                         " JOIN SERVICE S ON S.SERV_ID = D.SERV_ID"
                                                         " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
                                    customerParams(servId)));
 }
 
-double TPayBillInfoObj::GetLastConsumption(int servId)
+std::optional<double> TPayBillInfoObj::GetLastConsumption(int servId)
 {
     // The latest visit among those that count as visits: a latest reservation that was merged
     // into another room's bill is not the customer's own consumption.
-    return doubleOrZero(sql.scalar(QStringLiteral("SELECT P.DUE_CHARGE") + PaidVisitJoins
+    return doubleOrZero(sql.value(QStringLiteral("SELECT P.DUE_CHARGE") + PaidVisitJoins
                                        + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT"
                                                         " JOIN SERVICE S ON S.SERV_ID = D.SERV_ID"
                                                         " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"
@@ -124,15 +136,20 @@ QString TPayBillInfoObj::FigureText(double value)
     return QString::number(value, 'g', 15);
 }
 
-TCustomerStats TPayBillInfoObj::ShowCustomerStats(int servId, StatsMenu &menu)
+std::optional<TCustomerStats> TPayBillInfoObj::ShowCustomerStats(int servId, StatsMenu &menu)
 {
+    const std::optional<double> last = GetLastConsumption(servId);
+    const std::optional<int> count = last ? CountPaidVisits(servId) : std::nullopt;
+    const std::optional<double> total = count ? GetTotalConsumption(servId) : std::nullopt;
+    const std::optional<double> largest = total ? GetMaxConsumption(servId) : std::nullopt;
+    if (!largest)
+        return std::nullopt;
     TCustomerStats stats;
-    stats.Last = FigureText(GetLastConsumption(servId));
-    const int count = CountPaidVisits(servId);
-    stats.Count = QString::number(count);
-    stats.Total = FigureText(GetTotalConsumption(servId));
-    stats.Average = count < 1 ? QStringLiteral("0") : FigureText(stats.Total.toDouble() / count);
-    stats.Largest = FigureText(GetMaxConsumption(servId));
+    stats.Last = FigureText(*last);
+    stats.Count = QString::number(*count);
+    stats.Total = FigureText(*total);
+    stats.Average = *count < 1 ? QStringLiteral("0") : FigureText(stats.Total.toDouble() / *count);
+    stats.Largest = FigureText(*largest);
 
     menu.clear();
     menu.addItem(QStringLiteral("最后消费额:") + stats.Last);
@@ -143,12 +160,12 @@ TCustomerStats TPayBillInfoObj::ShowCustomerStats(int servId, StatsMenu &menu)
     return stats;
 }
 
-void TPayBillInfoObj::ListCustomerConsumption(const QString &scope, int servId, ResultGrid &grid,
+bool TPayBillInfoObj::ListCustomerConsumption(ConsumptionScope scope, int servId, ResultGrid &grid,
                                               const QDate &firstDay, const QDate &lastDay)
 {
     QString where;
     SqlParams params = customerParams(servId);
-    if (scope.trimmed() != QStringLiteral("0"))
+    if (scope == ConsumptionScope::Everybody)
         params.remove(QStringLiteral("servId"));
     else
         addCondition(where, QStringLiteral("D.SERV_ID = :servId"));
@@ -171,37 +188,38 @@ void TPayBillInfoObj::ListCustomerConsumption(const QString &scope, int servId, 
                          " WHERE D.PAY_STATE = :paid")
         + where + QStringLiteral(" ORDER BY C.CREATE_DATE, C.BILL_ID");
     params.insert(QStringLiteral("linkText"), QStringLiteral("查看消费情况"));
-    showList(sql, grid, statement, params, {8, 9, 10, 11, 12}, {7});
+    return showList(sql, grid, statement, params, {8, 9, 10, 11, 12}, {7});
 }
 
-TPaymentSums TPayBillInfoObj::SumPayments(const QString &mode, const QDate &firstDay, const QDate &lastDay,
-                                          const QString &month, const QString &earnManager,
-                                          const QString &cashier, const QString &payMethod)
+std::optional<TPaymentSums> TPayBillInfoObj::SumPayments(PaymentSumMode mode, const QDate &firstDay,
+                                                         const QDate &lastDay, const QString &month,
+                                                         int earnManager, int cashier, int payMethod)
 {
     QString where;
     SqlParams params{{"paid", StateCode::Paid}};
-    const QString how = mode.trimmed();
-    if (how == QStringLiteral("M")) {
+    if (mode == PaymentSumMode::Month) {
         addStartInMonth(where, params, month);
     } else {
         addStartInRange(where, params, firstDay, lastDay);
-        if (how != QStringLiteral("D")) {
-            if (!earnManager.trimmed().isEmpty())
+        if (mode == PaymentSumMode::Narrowed) {
+            if (earnManager != 0)
                 addEquals(where, params, QStringLiteral("P.EARN_MANAGER"), QStringLiteral("earnManager"), earnManager);
-            else if (!cashier.trimmed().isEmpty())
+            else if (cashier != 0)
                 addEquals(where, params, QStringLiteral("P.SY_MAN"), QStringLiteral("cashier"), cashier);
             else
                 addEquals(where, params, QStringLiteral("P.PAY_METHOD"), QStringLiteral("payMethod"), payMethod);
         }
     }
-    TPaymentSums sums;
+    addAccountCountedOnce(where, params);
     if (!sql.OpenQuery(QStringLiteral("SELECT SUM(P.CARD_FEE_CHARGE), SUM(P.ROOM_CHARGE), SUM(P.PEC_CHARGE), "
                                       "SUM(P.PEC_FEE_CHARGE), SUM(P.DUE_CHARGE) FROM PAY_BILL P "
                                       "JOIN CONSUME C ON C.BILL_ID = P.BILL_ID "
                                       "JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID WHERE D.PAY_STATE = :paid")
                            + where,
-                       params)
-        || !sql.Query().next())
+                       params))
+        return std::nullopt;
+    TPaymentSums sums;
+    if (!sql.Query().next())
         return sums;
     const QSqlQuery &row = sql.Query();
     sums.CARD_FEE_CHARGE = row.value(0).toDouble();

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class ResultGrid;
 
 // What the cashier settled for one bill: a row of PAY_BILL in the table's column order (ROW_ID is
@@ -58,7 +60,15 @@ public:
     virtual void popupAtMouse() = 0;
 };
 
+// Which payments a report sums: a day range, a month, or a day range narrowed by the first of
+// staff member, cashier and payment method that is given.
+enum class PaymentSumMode { Days, Month, Narrowed };
+
+// Whose paid visits a consumption list shows.
+enum class ConsumptionScope { OneCustomer, Everybody };
+
 // Payment records, the customer figures derived from them and the payment sums of the reports.
+// Getters answer std::nullopt when their statement failed (its error box has been shown).
 class TPayBillInfoObj {
 public:
     TPayBill &PayBill() { return record; }
@@ -69,31 +79,33 @@ public:
     // Fills the amounts, EARN_MANAGER_NAME and DEPICTION from the bill's first row; false, and
     // `payBill` untouched, when the bill has none.
     bool GetPayBill(int billId, TPayBill &payBill);
+    // The name of the method the bill was paid with; empty when it has no payment row.
+    std::optional<QString> GetPayMethodNameOfBill(int billId);
 
     // A paid visit is a paid reservation of the customer whose bill was not merged into
     // another room's: the host of a combined checkout gets the visit and its amount once.
-    int CountPaidVisits(int servId);
+    std::optional<int> CountPaidVisits(int servId);
     // The amount due of the customer's latest paid visit; 0 when none.
-    double GetLastConsumption(int servId);
-    double GetMaxConsumption(int servId);
-    double GetTotalConsumption(int servId);
+    std::optional<double> GetLastConsumption(int servId);
+    std::optional<double> GetMaxConsumption(int servId);
+    std::optional<double> GetTotalConsumption(int servId);
     // Fills the menu with "最后消费额:", "平均消费额:", "最大消费额:" and "消费数:", pops it up and
-    // returns the texts.
-    TCustomerStats ShowCustomerStats(int servId, StatsMenu &menu);
+    // returns the texts; nothing pops up when a figure could not be read.
+    std::optional<TCustomerStats> ShowCustomerStats(int servId, StatsMenu &menu);
 
-    // scope "0": the customer's paid visits, anything else: everybody's. A null firstDay adds no
+    // OneCustomer: the customer's paid visits; Everybody: everybody's. A null firstDay adds no
     // date condition; otherwise the consumption started from firstDay to the end of lastDay.
     // Column 7 ("消费情况") is a link; "预定档案编号", "开始时间", "客房类型名称", "客房名称" and
     // "所持卡" are hidden fields.
-    void ListCustomerConsumption(const QString &scope, int servId, ResultGrid &grid, const QDate &firstDay,
+    bool ListCustomerConsumption(ConsumptionScope scope, int servId, ResultGrid &grid, const QDate &firstDay,
                                  const QDate &lastDay);
 
-    // The payment sums over paid reservations. mode "D": start from firstDay to the end of
-    // lastDay; "M": start in `month` ("yyyy-MM"); otherwise the first non-empty of staff,
-    // cashier and method adds its equality, always with the day range.
-    TPaymentSums SumPayments(const QString &mode, const QDate &firstDay, const QDate &lastDay,
-                             const QString &month, const QString &earnManager = {},
-                             const QString &cashier = {}, const QString &payMethod = {});
+    // The payment sums over paid reservations: Days, a start from firstDay to the end of lastDay;
+    // Month, a start in `month` ("yyyy-MM"); Narrowed, the day range and the first non-zero of
+    // staff, cashier and method. A combined account counts once.
+    std::optional<TPaymentSums> SumPayments(PaymentSumMode mode, const QDate &firstDay, const QDate &lastDay,
+                                            const QString &month, int earnManager = 0, int cashier = 0,
+                                            int payMethod = 0);
 
     // A figure as the customer views show it: whole numbers without decimals.
     static QString FigureText(double value);

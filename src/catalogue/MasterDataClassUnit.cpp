@@ -2,10 +2,6 @@
 
 #include "UnitDataConnPool.h"
 
-#include "AppState.h"
-#include "Messages.h"
-
-#include <QSqlError>
 
 TMasterDataObj::TMasterDataObj(TMasterDataTable table)
     : m_table(std::move(table))
@@ -21,21 +17,7 @@ QSqlQuery &TMasterDataObj::Query()
 
 bool TMasterDataObj::run(const QString &sql, const SqlParams &params)
 {
-    // Bound as typed values (NULL for a selector without a choice), which the pool's
-    // "name=value" lines cannot carry; so the pooled query is prepared here.
-    mainConnection().ensureOpen();
-    QSqlQuery &query = Query();
-    query = QSqlQuery(mainConnection().database());
-    bool ok = query.prepare(sql);
-    if (ok) {
-        bindParams(query, sql, params);
-        ok = query.exec();
-    }
-    if (!ok) {
-        const QSqlError error = query.lastError();
-        appMessages().error(error.text().trimmed().isEmpty() ? sql : error.text(), QStringLiteral("错误"));
-    }
-    return ok;
+    return m_query->OpenSQL(sql, params);
 }
 
 bool TMasterDataObj::List(ResultGrid &grid)
@@ -89,7 +71,13 @@ int TMasterDataObj::IsReferenced(const QString &key)
     return referenced ? 1 : 0;
 }
 
-bool TMasterDataObj::Open(const QString &sql, const SqlParams &params)
+std::optional<KeyedTexts> TMasterDataObj::Choices(const QString &sql, const SqlParams &params)
 {
-    return run(sql, params);
+    if (!run(sql, params))
+        return std::nullopt;
+    KeyedTexts entries;
+    while (Query().next())
+        entries.append({Query().value(0).toString().trimmed(), Query().value(1).toString().trimmed()});
+    Query().finish();
+    return entries;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "LookupLists.h"
 #include "ResultGrid.h"
 #include "SqlParams.h"
 #include "uDAL.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // What one master-data editor keeps: its list, its statements and its reference guard.
 // Statements bind their values by name; update and guard statements bind the row's key as :KEY.
@@ -40,12 +43,12 @@ public:
     // 1 referenced, 0 free, -1 the guard's statement failed.
     int IsReferenced(const QString &key);
 
-    // Runs a query for a selector's entries; read the rows from Query().
-    bool Open(const QString &sql, const SqlParams &params = {});
-    QSqlQuery &Query();
+    // A selector's entries: the first column shown, the second its key.
+    std::optional<KeyedTexts> Choices(const QString &sql, const SqlParams &params = {});
 
 private:
     bool run(const QString &sql, const SqlParams &params);
+    QSqlQuery &Query();
 
     TMasterDataTable m_table;
     IDBQueryPtr m_query;

@@ -16,53 +16,56 @@ QString likePrefix(const QString &text)
 
 } // namespace
 
-QVariant TRecourceInfoObj::itemValue(const QString &column, const QVariant &resourceId)
+std::optional<QVariant> TRecourceInfoObj::itemValue(const QString &column, int resourceId)
 {
     // The column name comes from this class only, never from input.
-    return m_public.scalar(QStringLiteral("SELECT %1 FROM RESOURCE WHERE RESOURCE_ID = :id").arg(column),
-                           {{QStringLiteral("id"), resourceId}});
+    return m_public.value(QStringLiteral("SELECT %1 FROM RESOURCE WHERE RESOURCE_ID = :id").arg(column),
+                          {{QStringLiteral("id"), resourceId}});
 }
 
-int TRecourceInfoObj::GetResourceGroupId(const QString &resourceId)
+std::optional<int> TRecourceInfoObj::GetResourceGroupId(int resourceId)
 {
-    return itemValue(QStringLiteral("RESOURCE_GROUP_ID"), resourceId.trimmed()).toInt();
+    const std::optional<QVariant> group = itemValue(QStringLiteral("RESOURCE_GROUP_ID"), resourceId);
+    return group ? std::optional<int>(group->toInt()) : std::nullopt;
 }
 
-bool TRecourceInfoObj::IsResourceDiscountable(int resourceId)
+std::optional<bool> TRecourceInfoObj::IsResourceDiscountable(int resourceId)
 {
-    return itemValue(QStringLiteral("FEE_FLAG"), resourceId).toString().trimmed() == StateCode::CardDiscount;
+    const std::optional<QVariant> flag = itemValue(QStringLiteral("FEE_FLAG"), resourceId);
+    return flag ? std::optional<bool>(flag->toString().trimmed() == StateCode::CardDiscount) : std::nullopt;
 }
 
-QString TRecourceInfoObj::GetQuickKey(const QString &resourceId)
+std::optional<QString> TRecourceInfoObj::GetQuickKey(int resourceId)
 {
-    return itemValue(QStringLiteral("QUICK_KEY"), resourceId.trimmed()).toString();
+    const std::optional<QVariant> key = itemValue(QStringLiteral("QUICK_KEY"), resourceId);
+    return key ? std::optional<QString>(key->toString()) : std::nullopt;
 }
 
-void TRecourceInfoObj::ListResourcesByQuickKey(const QString &text, ResultGrid &grid)
+bool TRecourceInfoObj::ListResourcesByQuickKey(const QString &text, ResultGrid &grid)
 {
     // QUICK_KEY is a NOCASE column, so LIKE and the index both ignore letter case.
     if (!m_public.OpenQuery(QStringLiteral("SELECT RESOURCE_ID, RESOURCE_NAME AS 名称, UNIT_CHARGE AS 单价 "
                                            "FROM RESOURCE WHERE QUICK_KEY LIKE :prefix ESCAPE '\\'"),
                             {{QStringLiteral("prefix"), likePrefix(text)}}))
-        return;
+        return false;
     grid.ShowDataSet(m_public.Query(), AllRows, {}, {}, {}, {}, {1});
+    return true;
 }
 
-double TRecourceInfoObj::GetUnitCharge(const QString &resourceId)
+std::optional<double> TRecourceInfoObj::GetUnitCharge(int resourceId)
 {
-    return itemValue(QStringLiteral("UNIT_CHARGE"), resourceId.trimmed()).toDouble();
+    const std::optional<QVariant> price = itemValue(QStringLiteral("UNIT_CHARGE"), resourceId);
+    return price ? std::optional<double>(price->toDouble()) : std::nullopt;
 }
 
-bool TRecourceInfoObj::QuickKeyExists(const QString &quickKey)
+std::optional<bool> TRecourceInfoObj::QuickKeyExists(const QString &quickKey)
 {
-    return m_public.scalar(QStringLiteral("SELECT 1 FROM RESOURCE WHERE QUICK_KEY = :key LIMIT 1"),
-                           {{QStringLiteral("key"), quickKey}}).isValid();
+    return m_public.exists(QStringLiteral("SELECT 1 FROM RESOURCE WHERE QUICK_KEY = :key LIMIT 1"),
+                           {{QStringLiteral("key"), quickKey}});
 }
 
-bool TRecourceInfoObj::QuickKeyUsedByOther(const QString &quickKey, const QString &resourceId)
+std::optional<bool> TRecourceInfoObj::QuickKeyUsedByOther(const QString &quickKey, int resourceId)
 {
-    return m_public.scalar(QStringLiteral("SELECT 1 FROM RESOURCE WHERE QUICK_KEY = :key "
-                                          "AND RESOURCE_ID <> :id LIMIT 1"),
-                           {{QStringLiteral("key"), quickKey}, {QStringLiteral("id"), resourceId.trimmed()}})
-        .isValid();
+    return m_public.exists(QStringLiteral("SELECT 1 FROM RESOURCE WHERE QUICK_KEY = :key AND RESOURCE_ID <> :id LIMIT 1"),
+                           {{QStringLiteral("key"), quickKey}, {QStringLiteral("id"), resourceId}});
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // One menu item (a RESOURCE row).
 struct TResource {
     int RESOURCE_ID = 0;
@@ -26,19 +28,20 @@ class TRecourceInfoObj {
 public:
     TRecourceInfoObj() = default;
 
+    // The getters answer std::nullopt when their statement failed (its box has been shown).
     // The item's subgroup; 0 when the item does not exist.
-    int GetResourceGroupId(const QString &resourceId);
-    bool IsResourceDiscountable(int resourceId);
-    QString GetQuickKey(const QString &resourceId);
+    std::optional<int> GetResourceGroupId(int resourceId);
+    std::optional<bool> IsResourceDiscountable(int resourceId);
+    std::optional<QString> GetQuickKey(int resourceId);
     // Items whose quick key begins with text: RESOURCE_ID (hidden), "名称", "单价".
-    void ListResourcesByQuickKey(const QString &text, ResultGrid &grid);
-    double GetUnitCharge(const QString &resourceId);
-    bool QuickKeyExists(const QString &quickKey);
+    bool ListResourcesByQuickKey(const QString &text, ResultGrid &grid);
+    std::optional<double> GetUnitCharge(int resourceId);
+    std::optional<bool> QuickKeyExists(const QString &quickKey);
     // Whether an item other than resourceId already has quickKey.
-    bool QuickKeyUsedByOther(const QString &quickKey, const QString &resourceId);
+    std::optional<bool> QuickKeyUsedByOther(const QString &quickKey, int resourceId);
 
 private:
-    QVariant itemValue(const QString &column, const QVariant &resourceId);
+    std::optional<QVariant> itemValue(const QString &column, int resourceId);
 
     TPublic m_public;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "LookupLists.h"
 #include "ResultGrid.h"
-#include "f_Public.h"
 #include "uDAL.h"
 
 #include <QDate>
@@ -9,12 +9,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QTreeWidget;
 class ResultGrid;
 class TCheckListKeyBox;
 class TComboKeyBox;
 
-// The lookup lists of the forms: each filler runs one statement and fills a control.
+// The lookup lists of the forms: each filler reads its entries through a record operation and
+// fills a control.
 // A form creates one, calls the fillers it needs and drops it. A null control is left alone.
 class TFunction {
 public:
@@ -43,26 +46,24 @@ public:
 
     void FillPayMethodCheckList(TCheckListKeyBox *list);
     // Groups, second-level groups and items ("name[编号:id]"); images are the pictures of the
-    // three levels (index 0, 1, 2), each level's index also kept in the item's Qt::UserRole.
+    // three levels (index 0, 1, 2). Each node keeps its level in Qt::UserRole and its key (group,
+    // subgroup or item number) in MenuTreeKeyRole: callers take the id from there, never from the text.
     void FillMenuTree(QTreeWidget *tree, const QList<QIcon> &images = {});
+    static constexpr int MenuTreeKeyRole = Qt::UserRole + 1;
+    enum MenuTreeLevel { MenuTreeGroup = 0, MenuTreeSubgroup = 1, MenuTreeItem = 2 };
 
-    int GetMaxBillAccount();
-    QString GetPayMethodNameOfBill(int billId);
+    // std::nullopt when the statement failed (its error box is shown).
+    std::optional<int> GetMaxBillAccount();
+    std::optional<QString> GetPayMethodNameOfBill(int billId);
 
-    void ShowStaffGrid(ResultGrid &grid);
-    void ShowRecommenderGrid(ResultGrid &grid);
-    void ShowCustomerRecommenders(ResultGrid &grid);
-    void ShowRecommendedCustomers(int recommenderId, ResultGrid &grid);
-
-    TPublic &Public() { return m_public; }
+    bool ShowStaffGrid(ResultGrid &grid);
+    bool ShowRecommenderGrid(ResultGrid &grid);
+    bool ShowCustomerRecommenders(ResultGrid &grid);
+    bool ShowRecommendedCustomers(int recommenderId, ResultGrid &grid);
 
 private:
-    // False when the statement failed (its error box is shown).
-    bool fillCombo(TComboKeyBox *box, const QString &sql, const SqlParams &params,
-                   const QString &textField, const QString &keyField, bool selectFirst);
-    void showGrid(ResultGrid &grid, const QString &sql, const SqlParams &params,
-                  const ColumnSet &hidden);
+    // False when the entries could not be read (their statement's error box is shown).
+    bool fillCombo(TComboKeyBox *box, const std::optional<KeyedTexts> &entries, bool selectFirst);
 
-    TPublic m_public;
     IDBQueryPtr m_poolQuery; // taken from the pool for the object's lifetime
 };

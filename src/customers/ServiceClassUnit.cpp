@@ -88,24 +88,32 @@ bool TServiceInfoObj::DeleteAllServices()
     return sql.ExecSQL(QStringLiteral("DELETE FROM SERVICE "));
 }
 
-int TServiceInfoObj::GetMaxServId()
+std::optional<int> TServiceInfoObj::GetMaxServId()
 {
-    // MAX over the SERV_ID index: one index seek, also with 100,000 customers.
-    return sql.scalar(QStringLiteral(
-        "SELECT SERV_ID SERV_ID FROM SERVICE WHERE SERV_ID = (SELECT MAX(SERV_ID) FROM SERVICE)")).toInt();
+    // Each MAX is one seek on its table's SERV_ID index.
+    return sql.intValue(QStringLiteral(
+        "SELECT MAX(M) FROM (SELECT MAX(SERV_ID) AS M FROM SERVICE UNION ALL SELECT MAX(SERV_ID) FROM DESTINE "
+        "UNION ALL SELECT MAX(SERV_ID) FROM CONSUME UNION ALL SELECT MAX(SERV_ID) FROM SERV_COMMENT "
+        "UNION ALL SELECT MAX(SERV_ID) FROM SERV_RECOMMEND UNION ALL SELECT MAX(SERV_ID) FROM SERV_PHOTO) U"));
 }
 
-bool TServiceInfoObj::ServiceExistsByPhone(const QString &phone)
+std::optional<int> TServiceInfoObj::NextServId()
+{
+    const std::optional<int> highest = GetMaxServId();
+    if (!highest)
+        return std::nullopt;
+    return *highest + 1;
+}
+
+std::optional<bool> TServiceInfoObj::ServiceExistsByPhone(const QString &phone)
 {
     // Three equality tests on indexed columns: SQLite answers the OR with the three indexes.
-    return sql.OpenQuery(QStringLiteral(
-               "SELECT SERV_ID FROM SERVICE "
-               "WHERE SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone LIMIT 1"),
-               {{QStringLiteral("phone"), phone}})
-        && sql.Query().next();
+    return sql.exists(QStringLiteral("SELECT SERV_ID FROM SERVICE "
+                                     "WHERE SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone LIMIT 1"),
+                      {{QStringLiteral("phone"), phone}});
 }
 
-void TServiceInfoObj::GetServiceByPhone(const QString &phone, TService &service)
+bool TServiceInfoObj::GetServiceByPhone(const QString &phone, TService &service)
 {
     TService found;
     const bool opened = sql.OpenQuery(QStringLiteral(
@@ -134,6 +142,7 @@ void TServiceInfoObj::GetServiceByPhone(const QString &phone, TService &service)
         found.DEPICTION = q.value(QStringLiteral("备注")).toString();
     }
     service = found;
+    return opened;
 }
 
 void TServiceInfoObj::ClearService(TService &service)
@@ -151,7 +160,7 @@ QString TServiceInfoObj::ServiceListColumns()
         "A.PEC_THREE_DAY 特殊纪念日3, A.RECOMMEND_NAME 客源, A.DEPICTION 备注, '消费情况' 查看消费情况");
 }
 
-void TServiceInfoObj::ListServices(ResultGrid &grid)
+bool TServiceInfoObj::ListServices(ResultGrid &grid)
 {
     // 100,000 customers are read once, front to back.
     sql.setForwardOnly(true);
@@ -162,6 +171,55 @@ void TServiceInfoObj::ListServices(ResultGrid &grid)
     sql.setForwardOnly(false);
     if (opened)
         grid.ShowDataSet(sql.Query(), AllRows, {ServiceListLinkColumn}, {}, {}, {}, {});
+    return opened;
+}
+
+namespace {
+
+// The picker's columns; fields 8 to 15 are kept per row, out of view, for the caller to read by name.
+const QString PickerColumns = QStringLiteral(
+    "SERV_ID 档案编号, SERV_NAME 客户名称, SERV_NBR 联系电话1, SERV_NBR2 联系电话2, SERV_NBR3 联系电话3, "
+    "CASE WHEN SEX = '0' THEN '男' ELSE '女' END 性别, SUBSTR(BIRTHDAY, 1, 10) 生日, "
+    "WORK_UNIT 单位, WORK_FUNCTION 职务, FAVOURITE 喜好, CARD_ID 所持卡, RECOMMEND_ID 客源, "
+    "DEPICTION 备注, POST_NBR 邮编, CAR_NBR 车牌号");
+
+// A LIKE pattern that finds the text anywhere, its own % and _ taken literally.
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+ColumnSet TServiceInfoObj::PickerHiddenFields()
+{
+    return {8, 9, 10, 11, 12, 13, 14, 15};
+}
+
+bool TServiceInfoObj::ListPickerServices(ResultGrid &grid, const QString &namePart, const QString &phone)
+{
+    QString conditions;
+    SqlParams params{{QStringLiteral("valid"), StateCode::Valid}};
+    if (!namePart.isEmpty()) {
+        conditions += QStringLiteral(" AND SERV_NAME LIKE :name ESCAPE '\\'");
+        params.insert(QStringLiteral("name"), containsPattern(namePart));
+    }
+    if (!phone.isEmpty()) {
+        conditions += QStringLiteral(" AND (SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone)");
+        params.insert(QStringLiteral("phone"), phone);
+    }
+    const QString order = conditions.isEmpty() ? QStringLiteral(" ORDER BY SERV_NAME COLLATE ZH") : QString();
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(
+        QStringLiteral("SELECT %1 FROM SERVICE WHERE STATE = :valid%2%3").arg(PickerColumns, conditions, order), params);
+    sql.setForwardOnly(false);
+    if (opened)
+        grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, PickerHiddenFields());
+    return opened;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,32 +245,31 @@ bool TPCommentInfoObj::UpdateComment(const TPComment &comment)
          {QStringLiteral("rowId"), comment.ROW_ID}});
 }
 
-bool TPCommentInfoObj::DeleteComment(const QString &rowId, const QString &servId)
+bool TPCommentInfoObj::DeleteComment(int rowId, int servId)
 {
     return sql.ExecSQL(QStringLiteral("DELETE FROM SERV_COMMENT WHERE ROW_ID = :rowId AND SERV_ID = :servId"),
-                       {{QStringLiteral("rowId"), rowId.trimmed().toInt()},
-                        {QStringLiteral("servId"), servId.trimmed().toInt()}});
+                       {{QStringLiteral("rowId"), rowId}, {QStringLiteral("servId"), servId}});
 }
 
-void TPCommentInfoObj::ListComments(const QString &filterFlag, const QString &servId, ResultGrid &grid)
+bool TPCommentInfoObj::ListComments(CommentScope scope, int servId, ResultGrid &grid)
 {
-    list(filterFlag, servId, nullptr, nullptr, grid);
+    return list(scope, servId, nullptr, nullptr, grid);
 }
 
-void TPCommentInfoObj::ListCommentsByDate(const QString &filterFlag, const QString &servId,
-                                          const QDate &firstDay, const QDate &lastDay, ResultGrid &grid)
+bool TPCommentInfoObj::ListCommentsByDate(CommentScope scope, int servId, const QDate &firstDay,
+                                          const QDate &lastDay, ResultGrid &grid)
 {
-    list(filterFlag, servId, &firstDay, &lastDay, grid);
+    return list(scope, servId, &firstDay, &lastDay, grid);
 }
 
-void TPCommentInfoObj::list(const QString &filterFlag, const QString &servId, const QDate *firstDay,
-                            const QDate *lastDay, ResultGrid &grid)
+bool TPCommentInfoObj::list(CommentScope scope, int servId, const QDate *firstDay, const QDate *lastDay,
+                            ResultGrid &grid)
 {
     QString conditions;
     SqlParams params;
-    if (filterFlag.trimmed() == QLatin1String("0")) {
+    if (scope == CommentScope::OneCustomer) {
         conditions += QStringLiteral(" AND A.SERV_ID = :servId");
-        params.insert(QStringLiteral("servId"), servId.trimmed().toInt());
+        params.insert(QStringLiteral("servId"), servId);
     }
     if (firstDay && lastDay) {
         conditions += QStringLiteral(" AND A.CREATE_DATE BETWEEN :from AND :to");
@@ -226,8 +283,10 @@ void TPCommentInfoObj::list(const QString &filterFlag, const QString &servId, co
         "FROM SERV_COMMENT A LEFT JOIN SERVICE B ON A.SERV_ID = B.SERV_ID "
         "WHERE 1 = 1%2 ORDER BY A.CREATE_DATE")
         .arg(SexWordOrUnknown.arg(QStringLiteral("B.SEX")), conditions);
-    if (sql.OpenQuery(statement, params))
-        grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1});
+    if (!sql.OpenQuery(statement, params))
+        return false;
+    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1});
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,34 +305,24 @@ bool TRecommendInfoObj::AddRecommend(const TPRecommend &link)
          {QStringLiteral("state"), link.STATE}});
 }
 
-bool TRecommendInfoObj::mirroredLink(int servId, int &rowId, int &recommendId)
+std::optional<int> TRecommendInfoObj::mirroredLink(int servId, int recommendId)
 {
-    rowId = 0;
-    recommendId = 0;
-    const bool opened = sql.OpenQuery(QStringLiteral(
-        "SELECT S.RECOMMEND_ID, (SELECT MIN(L.ROW_ID) FROM SERV_RECOMMEND L "
-        "WHERE L.SERV_ID = S.SERV_ID AND L.RECOMMEND_ID = S.RECOMMEND_ID) "
-        "FROM SERVICE S WHERE S.SERV_ID = :servId AND S.RECOMMEND_ID <> 0 LIMIT 1"),
-        {{QStringLiteral("servId"), servId}});
-    if (!opened)
-        return false;
-    if (sql.Query().next()) {
-        recommendId = sql.Query().value(0).toInt();
-        rowId = sql.Query().value(1).toInt();
-    }
-    return true;
+    if (recommendId == 0)
+        return 0;
+    return sql.intValue(QStringLiteral("SELECT MIN(ROW_ID) FROM SERV_RECOMMEND "
+                                       "WHERE SERV_ID = :servId AND RECOMMEND_ID = :recommendId"),
+                        {{QStringLiteral("servId"), servId}, {QStringLiteral("recommendId"), recommendId}});
 }
 
-bool TRecommendInfoObj::UpdateRecommend(const TPRecommend &link)
+bool TRecommendInfoObj::UpdateRecommend(const TPRecommend &link, int previousRecommendId)
 {
-    int rowId = 0;
-    int previous = 0;
-    if (!mirroredLink(link.SERV_ID, rowId, previous))
+    const std::optional<int> rowId = mirroredLink(link.SERV_ID, previousRecommendId);
+    if (!rowId)
         return false;
-    if (rowId != 0 && previous == link.RECOMMEND_ID)
+    if (*rowId != 0 && previousRecommendId == link.RECOMMEND_ID)
         return true; // the file keeps its recommender, and its link stays as it was
     const QDateTime created = link.CREATE_DATE.isValid() ? link.CREATE_DATE : appClock().now();
-    if (rowId == 0) {
+    if (*rowId == 0) {
         TPRecommend added = link;
         added.CREATE_DATE = created;
         if (added.STATE.isEmpty())
@@ -284,24 +333,23 @@ bool TRecommendInfoObj::UpdateRecommend(const TPRecommend &link)
         "UPDATE SERV_RECOMMEND SET RECOMMEND_ID = :recommendId, CREATE_DATE = :created WHERE ROW_ID = :rowId"),
         {{QStringLiteral("recommendId"), link.RECOMMEND_ID},
          {QStringLiteral("created"), DbDates::dateTimeOrNull(created)},
-         {QStringLiteral("rowId"), rowId}});
+         {QStringLiteral("rowId"), *rowId}});
 }
 
-bool TRecommendInfoObj::DeleteRecommend(const TPRecommend &link)
+bool TRecommendInfoObj::DeleteRecommend(const TPRecommend &link, int previousRecommendId)
 {
     if (link.RECOMMEND_ID != 0)
         return sql.ExecSQL(QStringLiteral(
             "DELETE FROM SERV_RECOMMEND WHERE SERV_ID = :servId AND RECOMMEND_ID = :recommendId"),
             {{QStringLiteral("servId"), link.SERV_ID}, {QStringLiteral("recommendId"), link.RECOMMEND_ID}});
-    int rowId = 0;
-    int previous = 0;
-    if (!mirroredLink(link.SERV_ID, rowId, previous))
+    const std::optional<int> rowId = mirroredLink(link.SERV_ID, previousRecommendId);
+    if (!rowId)
         return false;
-    return rowId == 0 || DeleteRecommendRow(QString::number(rowId));
+    return *rowId == 0 || DeleteRecommendRow(*rowId);
 }
 
-bool TRecommendInfoObj::DeleteRecommendRow(const QString &rowId)
+bool TRecommendInfoObj::DeleteRecommendRow(int rowId)
 {
     return sql.ExecSQL(QStringLiteral("DELETE FROM SERV_RECOMMEND WHERE ROW_ID = :rowId"),
-                       {{QStringLiteral("rowId"), rowId.trimmed().toInt()}});
+                       {{QStringLiteral("rowId"), rowId}});
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ResultGrid.h"
 #include "f_Public.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 class ResultGrid;
 
@@ -69,17 +72,28 @@ public:
     // Only the file: photos, comments and recommender links stay.
     bool DeleteService(int servId);
     bool DeleteAllServices();
-    // The highest customer number, 0 for an empty table. The next number is this plus one; take
-    // both inside the caller's transaction so that two saves cannot get the same number.
-    int GetMaxServId();
+    // The highest customer number any row uses (customer files, reservations, consumption records,
+    // comments, recommender links, photos), 0 when there is none. A new customer takes this plus
+    // one, so a number is never reused and a new customer never inherits a deleted one's
+    // history. Take it inside the transaction that writes the new file (the transaction holds
+    // the write lock, so two desks cannot take the same number).
+    std::optional<int> GetMaxServId();
+    std::optional<int> NextServId();
     // Any customer, valid or not, with the number as first, second or third telephone number.
-    bool ServiceExistsByPhone(const QString &phone);
+    std::optional<bool> ServiceExistsByPhone(const QString &phone);
     // The first valid customer with the number; `service` is left empty when nobody has it.
     // SEX receives the word ("男", "女", "未知"); phones, special days and a few others stay empty.
-    void GetServiceByPhone(const QString &phone, TService &service);
+    // False when the statement failed.
+    bool GetServiceByPhone(const QString &phone, TService &service);
     static void ClearService(TService &service);
     // Every valid customer with his card's name; the last column ("查看消费情况") is a link.
-    void ListServices(ResultGrid &grid);
+    bool ListServices(ResultGrid &grid);
+    // The customer picker's list: valid customers whose name contains namePart (% and _ taken
+    // literally) and who have phone as one of their numbers; an empty value adds no condition.
+    // Without conditions the list is in pinyin order of the names.
+    bool ListPickerServices(ResultGrid &grid, const QString &namePart, const QString &phone);
+    // The hidden fields of ListPickerServices.
+    static ColumnSet PickerHiddenFields();
 
     // The column list of the customer list, shared with searches of the customer file form:
     // "SELECT <ServiceListColumns> FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID ...".
@@ -91,6 +105,9 @@ private:
     TService record;
 };
 
+// Whose comments a list shows.
+enum class CommentScope { OneCustomer, Everybody };
+
 // The customers' comments.
 class TPCommentInfoObj {
 public:
@@ -101,17 +118,16 @@ public:
     bool AddComment(const TPComment &comment);
     // Rewrites the text of the comment with the record's ROW_ID and SERV_ID.
     bool UpdateComment(const TPComment &comment);
-    bool DeleteComment(const QString &rowId, const QString &servId);
-    // filterFlag "0" (trimmed): the one customer's comments; anything else: everybody's.
+    bool DeleteComment(int rowId, int servId);
+    // OneCustomer: the customer's comments; Everybody: everybody's.
     // Ordered by time; the first field ("记录号") is hidden.
-    void ListComments(const QString &filterFlag, const QString &servId, ResultGrid &grid);
+    bool ListComments(CommentScope scope, int servId, ResultGrid &grid);
     // The same within firstDay 00:00:00 .. lastDay 23:59:59.
-    void ListCommentsByDate(const QString &filterFlag, const QString &servId, const QDate &firstDay,
-                            const QDate &lastDay, ResultGrid &grid);
+    bool ListCommentsByDate(CommentScope scope, int servId, const QDate &firstDay, const QDate &lastDay,
+                            ResultGrid &grid);
 
 private:
-    void list(const QString &filterFlag, const QString &servId, const QDate *firstDay,
-              const QDate *lastDay, ResultGrid &grid);
+    bool list(CommentScope scope, int servId, const QDate *firstDay, const QDate *lastDay, ResultGrid &grid);
 
     TPublic sql;
     TPComment record;
@@ -121,7 +137,9 @@ private:
 //
 // A customer file names one recommender (SERVICE.RECOMMEND_ID); one link row mirrors it: the
 // customer's oldest link to that staff member. Links that staff members add in "我的客户" live
-// beside it and are never moved or removed by a change of the file.
+// beside it and are never moved or removed by a change of the file. The file's previous
+// recommender is passed in, so the customer form may call these before or after it rewrites the
+// file, inside its one transaction.
 class TRecommendInfoObj {
 public:
     TRecommendInfoObj();
@@ -129,21 +147,18 @@ public:
     TPRecommend &Recommend() { return record; }
 
     bool AddRecommend(const TPRecommend &link);
-    // Points the link that mirrors the file's recommender at link.RECOMMEND_ID, or adds a link
-    // when the file had no recommender or its link is gone. The file's recommender is read from
-    // SERVICE, so call this before UpdateService writes the new one, in the same transaction.
-    // An empty CREATE_DATE or STATE in `link` means now and "G0A".
-    bool UpdateRecommend(const TPRecommend &link);
+    // Points the link that mirrors the file's previous recommender at link.RECOMMEND_ID, or adds
+    // a link when the file had no recommender or its link is gone. An empty CREATE_DATE or STATE
+    // in `link` means now and "G0A".
+    bool UpdateRecommend(const TPRecommend &link, int previousRecommendId);
     // Deletes the customer's links to link.RECOMMEND_ID. With recommender 0 (the file's
-    // recommender cleared) it removes the link that mirrors the file's recommender instead; as
-    // with UpdateRecommend, call it before UpdateService.
-    bool DeleteRecommend(const TPRecommend &link);
-    bool DeleteRecommendRow(const QString &rowId);
+    // recommender cleared) it removes the link that mirrored the previous recommender instead.
+    bool DeleteRecommend(const TPRecommend &link, int previousRecommendId);
+    bool DeleteRecommendRow(int rowId);
 
 private:
-    // The stored file's recommender and the ROW_ID of the link mirroring it (0 when the file
-    // has no recommender or the link is gone); false when the statement failed.
-    bool mirroredLink(int servId, int &rowId, int &recommendId);
+    // The ROW_ID of the customer's oldest link to the recommender; 0 when there is none.
+    std::optional<int> mirroredLink(int servId, int recommendId);
 
     TPublic sql;
     TPRecommend record;

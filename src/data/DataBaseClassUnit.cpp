@@ -66,7 +66,8 @@ bool TDataBaseObj::AddAdministrator(const QString &initialPassword)
 
 int TDataBaseObj::GetFirstManagerId()
 {
-    return sql.scalar(QStringLiteral("SELECT MIN(VIP_MANAGER_ID) FROM VIP_MANAGER_TAB")).toInt();
+    // 0 (no such staff member) when the statement failed; its error box has been shown.
+    return sql.intValue(QStringLiteral("SELECT MIN(VIP_MANAGER_ID) FROM VIP_MANAGER_TAB")).value_or(0);
 }
 
 bool TDataBaseObj::GrantAllFunctions(int managerId)

@@ -7,6 +7,11 @@ QVariant dateTimeOrNull(const QDateTime &when)
     return when.isValid() ? QVariant(dateTime(when)) : QVariant(QMetaType(QMetaType::QString));
 }
 
+QVariant dateOrNull(const QDate &day)
+{
+    return day.isValid() ? QVariant(dayStart(day)) : QVariant(QMetaType(QMetaType::QString));
+}
+
 QDateTime parse(const QString &text)
 {
     const QString t = text.trimmed();

@@ -20,6 +20,8 @@ inline QString monthEnd(const QDate &anyDayOfMonth)
 }
 // The value to bind for an optional date and time: its text, or NULL when it is not set.
 QVariant dateTimeOrNull(const QDateTime &when);
+// The same for a date stored as its day's start.
+QVariant dateOrNull(const QDate &day);
 
 // A stored text back to a date and time; date-only texts are accepted too.
 QDateTime parse(const QString &text);

@@ -33,11 +33,18 @@ QStringList placeholderNames(const QString &sql)
     return names;
 }
 
-void bindParams(QSqlQuery &query, const QString &sql, const SqlParams &params,
-                const QVariant &missingValue)
+bool bindParams(QSqlQuery &query, const QString &sql, const SqlParams &params, QStringList *missing)
 {
+    bool complete = true;
     for (const QString &name : placeholderNames(sql)) {
         const auto found = params.constFind(name);
-        query.bindValue(QLatin1Char(':') + name, found != params.constEnd() ? *found : missingValue);
+        if (found == params.constEnd()) {
+            complete = false;
+            if (missing)
+                missing->append(name);
+            continue;
+        }
+        query.bindValue(QLatin1Char(':') + name, *found);
     }
+    return complete;
 }

@@ -13,7 +13,6 @@ namespace {
 const QString QueryFailed = QStringLiteral("您输入的SQL语句查询出错！");
 const QString StatementFailed = QStringLiteral("您输入的SQL语句出错！");
 
-
 } // namespace
 
 TPublic::TPublic()
@@ -33,23 +32,42 @@ void TPublic::ResetQuery()
 
 bool TPublic::run(QSqlQuery &target, const QString &sql, const SqlParams &params)
 {
-    if (!conn.ensureOpen())
+    error.clear();
+    if (!conn.ensureOpen()) {
+        error = conn.lastError();
         return false;
+    }
     target = QSqlQuery(conn.database());
     target.setForwardOnly(forward);
-    if (!target.prepare(sql))
+    if (!target.prepare(sql)) {
+        error = target.lastError().text();
         return false;
-    bindParams(target, sql, params);
-    return target.exec();
+    }
+    QStringList missing;
+    if (!bindParams(target, sql, params, &missing)) {
+        error = QStringLiteral("缺少参数的值: ") + missing.join(QStringLiteral(", "));
+        return false;
+    }
+    if (!target.exec()) {
+        error = target.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 // Shows the statement's error box and leaves the failed query closed and empty.
 void TPublic::fail(QSqlQuery &target, const QString &message, const QString &sql)
 {
-    const QSqlError error = target.lastError().isValid() ? target.lastError() : conn.database().lastError();
-    qWarning("SQL error: %s", qPrintable(error.text().isEmpty() ? conn.lastError() : error.text()));
+    if (error.trimmed().isEmpty())
+        error = conn.lastError();
+    qWarning("SQL error: %s\n%s", qPrintable(error), qPrintable(sql));
     target = QSqlQuery(conn.database());
-    appMessages().error(message + QLatin1Char('\n') + sql, QStringLiteral("错误"));
+    if (quiet)
+        return;
+    QString text = message + QLatin1Char('\n') + sql;
+    if (!error.trimmed().isEmpty())
+        text += QLatin1Char('\n') + error.trimmed();
+    appMessages().error(text, QStringLiteral("错误"));
 }
 
 bool TPublic::OpenQuery(const QString &sql, const SqlParams &params)
@@ -81,9 +99,28 @@ std::unique_ptr<QSqlQuery> TPublic::OpenNewQuery(const QString &sql, const SqlPa
     return newQuery;
 }
 
-QVariant TPublic::scalar(const QString &sql, const SqlParams &params)
+std::optional<QVariant> TPublic::value(const QString &sql, const SqlParams &params)
 {
-    if (OpenQuery(sql, params) && query.next())
-        return query.value(0);
-    return QVariant();
+    if (!OpenQuery(sql, params))
+        return std::nullopt;
+    const QVariant first = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return first;
+}
+
+std::optional<int> TPublic::intValue(const QString &sql, const SqlParams &params)
+{
+    const std::optional<QVariant> read = value(sql, params);
+    if (!read)
+        return std::nullopt;
+    return read->isNull() ? 0 : read->toInt();
+}
+
+std::optional<bool> TPublic::exists(const QString &sql, const SqlParams &params)
+{
+    if (!OpenQuery(sql, params))
+        return std::nullopt;
+    const bool any = query.next();
+    query.finish();
+    return any;
 }

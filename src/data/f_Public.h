@@ -4,13 +4,17 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class DbConnection;
 
-// The statement object each record class owns. No error leaves it: a failed statement shows
-// the error box and the caller sees an empty result or false.
+// The one way this program runs a statement. Values are bound by name from typed values
+// (SqlParams); a placeholder without a value fails the statement. No error leaves it: a failed
+// statement shows one error box (the action's sentence, the statement, the database's own text
+// below) and the caller sees false, an empty result or std::nullopt.
 class TPublic {
 public:
     TPublic();
@@ -25,12 +29,24 @@ public:
     void ResetQuery();
 
     QSqlQuery &Query() { return query; }
+    const QSqlQuery &Query() const { return query; }
 
     // Reading every row of a large result once is faster without the query caching it.
     void setForwardOnly(bool forwardOnly) { forward = forwardOnly; }
+    // A quiet statement shows no box (the failure is logged); for callers that show a message of
+    // their own, such as the login window.
+    void setQuiet(bool isQuiet) { quiet = isQuiet; }
 
-    // The first column of the first row, or an invalid value when there is none.
-    QVariant scalar(const QString &sql, const SqlParams &params = {});
+    // The first column of the first row: std::nullopt when the statement failed, an invalid
+    // QVariant when it returned no row, the (possibly NULL) value otherwise.
+    std::optional<QVariant> value(const QString &sql, const SqlParams &params = {});
+    // The same as an int: nullopt when the statement failed; a missing row or NULL reads as 0.
+    std::optional<int> intValue(const QString &sql, const SqlParams &params = {});
+    // Whether the query returns any row; nullopt when it failed.
+    std::optional<bool> exists(const QString &sql, const SqlParams &params = {});
+
+    // The text of the last failure (empty after a success).
+    QString lastError() const { return error; }
 
 private:
     bool run(QSqlQuery &target, const QString &sql, const SqlParams &params);
@@ -38,5 +54,7 @@ private:
 
     DbConnection &conn;
     QSqlQuery query;
+    QString error;
     bool forward = false;
+    bool quiet = false;
 };

@@ -1,12 +1,10 @@
 #include "uDAL.h"
 
-#include "SqlParams.h"
 #include "UnitDataConnPool.h"
 
 TDBQuery::TDBQuery(DbConnection &connection, ReleaseCallback onRelease)
-    : conn(connection)
-    , releaseCallback(std::move(onRelease))
-    , query(connection.database())
+    : releaseCallback(std::move(onRelease))
+    , statement(connection)
 {
 }
 
@@ -24,37 +22,19 @@ void TDBQuery::Release()
         delete this;
 }
 
-bool TDBQuery::prepare(const QString &sql, const QStringList &params)
+bool TDBQuery::OpenSQL(const QString &sql, const SqlParams &params)
 {
-    conn.ensureOpen();
-    query = QSqlQuery(conn.database());
-    if (!query.prepare(sql))
-        return false;
-    if (!params.isEmpty()) {
-        SqlParams values;
-        for (const QString &line : params) {
-            const qsizetype equals = line.indexOf(QLatin1Char('='));
-            if (equals > 0)
-                values.insert(line.left(equals), line.mid(equals + 1));
-        }
-        bindParams(query, sql, values, QString(""));
-    }
-    return true;
+    return statement.OpenQuery(sql, params);
 }
 
-bool TDBQuery::OpenSQL(const QString &sql, const QStringList &params)
+bool TDBQuery::ExecSQLText(const QString &sql, const SqlParams &params)
 {
-    return prepare(sql, params) && query.exec();
-}
-
-bool TDBQuery::ExecSQLText(const QString &sql, const QStringList &params)
-{
-    return prepare(sql, params) && query.exec();
+    return statement.ExecSQL(sql, params);
 }
 
 void TDBQuery::CloseQuery()
 {
-    query.finish();
+    statement.Query().finish();
 }
 
 TDBPool::TDBPool(DbConnection &connection)

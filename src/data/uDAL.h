@@ -1,5 +1,8 @@
 #pragma once
 
+#include "SqlParams.h"
+#include "f_Public.h"
+
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -8,18 +11,20 @@
 
 class DbConnection;
 
-// A query that forms keep open for their lifetime, taken from the pool. Errors are not caught
-// here: OpenSQL and ExecSQLText return false and the caller reads GetADOQuery().lastError().
+// A query that forms and record classes keep open for their lifetime, taken from the pool. It runs
+// its statements through the program's one statement object (TPublic): typed values bound by
+// name, a placeholder without a value fails, a failure shows the one error box and returns false.
 class IDBQuery {
 public:
     virtual ~IDBQuery() = default;
     virtual void AddRef() = 0;
     virtual void Release() = 0;
 
-    // params: lines "name=value"; when given, every placeholder of the statement takes the value
-    // of its line, or empty text when it has none.
-    virtual bool OpenSQL(const QString &sql, const QStringList &params = {}) = 0;
-    virtual bool ExecSQLText(const QString &sql, const QStringList &params = {}) = 0;
+    virtual bool OpenSQL(const QString &sql, const SqlParams &params = {}) = 0;
+    virtual bool ExecSQLText(const QString &sql, const SqlParams &params = {}) = 0;
+    virtual void SetForwardOnly(bool forwardOnly) = 0;
+    // The statement object itself, for its typed readers (value, intValue, exists).
+    virtual TPublic &Statement() = 0;
     virtual void CloseQuery() = 0;
     virtual QSqlQuery &GetADOQuery() = 0;
     virtual QSqlQuery &GetDataSet() = 0;
@@ -57,20 +62,19 @@ public:
 
     void AddRef() override { ++refCount; }
     void Release() override;
-    bool OpenSQL(const QString &sql, const QStringList &params = {}) override;
-    bool ExecSQLText(const QString &sql, const QStringList &params = {}) override;
+    bool OpenSQL(const QString &sql, const SqlParams &params = {}) override;
+    bool ExecSQLText(const QString &sql, const SqlParams &params = {}) override;
+    void SetForwardOnly(bool forwardOnly) override { statement.setForwardOnly(forwardOnly); }
+    TPublic &Statement() override { return statement; }
     void CloseQuery() override;
-    QSqlQuery &GetADOQuery() override { return query; }
-    QSqlQuery &GetDataSet() override { return query; }
-    int GetState() const override { return query.isActive() ? 1 : 0; }
+    QSqlQuery &GetADOQuery() override { return statement.Query(); }
+    QSqlQuery &GetDataSet() override { return statement.Query(); }
+    int GetState() const override { return statement.Query().isActive() ? 1 : 0; }
     int GetRefCount() const override { return refCount; }
 
 private:
-    bool prepare(const QString &sql, const QStringList &params);
-
-    DbConnection &conn;
     ReleaseCallback releaseCallback;
-    QSqlQuery query;
+    TPublic statement;
     int refCount = 0;
 };
 

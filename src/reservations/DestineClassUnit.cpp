@@ -12,27 +12,47 @@
 
 namespace DestineSlot {
 
-// Dates are stored to the second, so a slot is a closed range of stored texts.
-QString slotStart(const QDate &day, const QString &slotCode)
+MealSlot fromKey(const QString &key)
 {
-    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
-    return date + (slotCode == Evening ? QStringLiteral(" 16:00:00") : QStringLiteral(" 00:00:00"));
+    const QString code = key.trimmed();
+    if (code == Midday)
+        return MealSlot::Midday;
+    if (code == Evening)
+        return MealSlot::Evening;
+    return MealSlot::WholeDay;
 }
 
-QString slotEnd(const QDate &day, const QString &slotCode)
+QString keyOf(MealSlot slot)
+{
+    switch (slot) {
+    case MealSlot::Midday: return Midday;
+    case MealSlot::Evening: return Evening;
+    case MealSlot::WholeDay: break;
+    }
+    return QString();
+}
+
+// Dates are stored to the second, so a slot is a closed range of stored texts.
+QString slotStart(const QDate &day, MealSlot slot)
 {
     const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
-    return date + (slotCode == Midday ? QStringLiteral(" 15:59:59") : QStringLiteral(" 23:59:59"));
+    return date + (slot == MealSlot::Evening ? QStringLiteral(" 16:00:00") : QStringLiteral(" 00:00:00"));
+}
+
+QString slotEnd(const QDate &day, MealSlot slot)
+{
+    const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
+    return date + (slot == MealSlot::Midday ? QStringLiteral(" 15:59:59") : QStringLiteral(" 23:59:59"));
 }
 
 } // namespace DestineSlot
 
 namespace {
 
-SqlParams slotParams(const QDate &day, const QString &slotCode)
+SqlParams slotParams(const QDate &day, MealSlot slot)
 {
-    return {{QStringLiteral("from"), DestineSlot::slotStart(day, slotCode)},
-            {QStringLiteral("to"), DestineSlot::slotEnd(day, slotCode)}};
+    return {{QStringLiteral("from"), DestineSlot::slotStart(day, slot)},
+            {QStringLiteral("to"), DestineSlot::slotEnd(day, slot)}};
 }
 
 // Columns 1 to 31 of the reservation lists; the callers add the two state columns.
@@ -70,18 +90,14 @@ int countRows(QSqlQuery &query)
     return rows;
 }
 
-QVariant dateOrNull(const QDate &day)
-{
-    return day.isValid() ? QVariant(DbDates::dayStart(day)) : QVariant(QMetaType(QMetaType::QString));
-}
-
 } // namespace
 
 TDestineInfoObj::TDestineInfoObj() = default;
 
 bool TDestineInfoObj::AddDestine(const TDestine &d)
 {
-    return sql.ExecSQL(QStringLiteral(
+    newDestineId = 0;
+    const bool added = sql.ExecSQL(QStringLiteral(
         "INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, BIRTHDAY, "
         "CARD_ID, ADDRESS, WORK_UNIT, WORK_FUNCTION, FAVOURITE, RECOMMEND_ID, RECOMMEND_NAME, MANAGER_ID, "
         "PLACE, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, PEC_RECORD, CREATE_DATE, STATE, DESTINE_FLAG, DEPICTION, "
@@ -95,7 +111,7 @@ bool TDestineInfoObj::AddDestine(const TDestine &d)
          {QStringLiteral("servId"), d.SERV_ID},
          {QStringLiteral("servName"), d.SERV_NAME},
          {QStringLiteral("sex"), d.SEX},
-         {QStringLiteral("birthday"), dateOrNull(d.BIRTHDAY)},
+         {QStringLiteral("birthday"), DbDates::dateOrNull(d.BIRTHDAY)},
          {QStringLiteral("cardId"), d.CARD_ID},
          {QStringLiteral("address"), d.ADDRESS},
          {QStringLiteral("workUnit"), d.WORK_UNIT},
@@ -114,6 +130,9 @@ bool TDestineInfoObj::AddDestine(const TDestine &d)
          {QStringLiteral("destineFlag"), d.DESTINE_FLAG},
          {QStringLiteral("depiction"), d.DEPICTION},
          {QStringLiteral("payState"), d.PAY_STATE}});
+    if (added)
+        newDestineId = sql.Query().lastInsertId().toInt();
+    return added;
 }
 
 bool TDestineInfoObj::DeleteDestine(int destineId)
@@ -122,7 +141,8 @@ bool TDestineInfoObj::DeleteDestine(int destineId)
                        {{QStringLiteral("id"), destineId}});
 }
 
-bool TDestineInfoObj::CheckDestineSlot(const QString &roomId, const QString &roomName, const QDateTime &start)
+bool TDestineInfoObj::CheckDestineSlot(int roomId, const QString &roomName, const QDateTime &start,
+                                       int exceptDestineId)
 {
     const QDate today = appClock().today();
     const QDate day = start.date();
@@ -131,17 +151,21 @@ bool TDestineInfoObj::CheckDestineSlot(const QString &roomId, const QString &roo
                             MessageIcon::Warning, int(MessageButton::Ok)});
         return false;
     }
-    const QString slot = DestineSlot::codeOfHour(start.time().hour());
+    const MealSlot slot = DestineSlot::ofHour(start.time().hour());
     SqlParams params = slotParams(day, slot);
-    params.insert(QStringLiteral("roomId"), roomId.toInt());
-    if (!sql.OpenQuery(QStringLiteral(
-            "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
-            "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> 'JF4' LIMIT 1"), params))
+    params.insert(QStringLiteral("roomId"), roomId);
+    params.insert(QStringLiteral("paid"), StateCode::Paid);
+    params.insert(QStringLiteral("except"), exceptDestineId);
+    const std::optional<bool> taken = sql.exists(QStringLiteral(
+        "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
+        "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> :paid AND DESTINE_ID <> :except LIMIT 1"),
+        params);
+    if (!taken)
         return false;
-    if (!sql.Query().next())
+    if (!*taken)
         return true;
 
-    const bool evening = slot == DestineSlot::Evening;
+    const bool evening = slot == MealSlot::Evening;
     QString reason;
     if (day == today)
         reason = evening ? QStringLiteral("晚上已经预定,当日晚上不能再预定！")
@@ -154,29 +178,27 @@ bool TDestineInfoObj::CheckDestineSlot(const QString &roomId, const QString &roo
     return false;
 }
 
-bool TDestineInfoObj::IsRoomDestined(const QString &roomId, int hour, const QDate &day)
+std::optional<bool> TDestineInfoObj::IsRoomDestined(int roomId, int hour, const QDate &day)
 {
-    SqlParams params = slotParams(day, DestineSlot::codeOfHour(hour));
-    params.insert(QStringLiteral("roomId"), roomId.toInt());
-    return sql.OpenQuery(QStringLiteral(
-               "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
-               "AND PREPARE_TIME BETWEEN :from AND :to LIMIT 1"), params)
-        && sql.Query().next();
+    SqlParams params = slotParams(day, DestineSlot::ofHour(hour));
+    params.insert(QStringLiteral("roomId"), roomId);
+    return sql.exists(QStringLiteral(
+        "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
+        "AND PREPARE_TIME BETWEEN :from AND :to LIMIT 1"), params);
 }
 
-bool TDestineInfoObj::HasPayState(const QString &destineId, const QString &payState)
+std::optional<bool> TDestineInfoObj::HasPayState(int destineId, const QString &payState)
 {
-    return sql.OpenQuery(QStringLiteral(
-               "SELECT DESTINE_ID FROM DESTINE WHERE DESTINE_ID = :id AND PAY_STATE = :payState"),
-               {{QStringLiteral("id"), destineId.toInt()}, {QStringLiteral("payState"), payState}})
-        && sql.Query().next() && sql.Query().value(0).toInt() > 0;
+    return sql.exists(QStringLiteral(
+        "SELECT DESTINE_ID FROM DESTINE WHERE DESTINE_ID = :id AND PAY_STATE = :payState"),
+        {{QStringLiteral("id"), destineId}, {QStringLiteral("payState"), payState}});
 }
 
-void TDestineInfoObj::ShowDestine(ResultGrid &grid, const QString &destineId, const QDate &day)
+bool TDestineInfoObj::ShowDestine(ResultGrid &grid, int destineId, const QDate &day)
 {
     TPublic own;
-    SqlParams params = slotParams(day, QString());
-    params.insert(QStringLiteral("id"), destineId.toInt());
+    SqlParams params = slotParams(day, MealSlot::WholeDay);
+    params.insert(QStringLiteral("id"), destineId);
     if (!own.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + RoomUseStateText
             + QStringLiteral(" AS \"使用状态\", "
               "CASE WHEN A.PAY_STATE = 'JF0' THEN '未消费' WHEN A.PAY_STATE = 'JF1' THEN '未结账' "
@@ -188,20 +210,21 @@ void TDestineInfoObj::ShowDestine(ResultGrid &grid, const QString &destineId, co
               "LEFT JOIN SERVICE F ON A.SERV_ID = F.SERV_ID "
               "WHERE A.DESTINE_ID = :id AND A.PREPARE_TIME BETWEEN :from AND :to "
               "ORDER BY A.DESTINE_ID"), params))
-        return;
+        return false;
     grid.ShowDataSet(own.Query(), AllRows, {}, {}, {}, {}, fieldRange(1, 25));
+    return true;
 }
 
-void TDestineInfoObj::ShowDestineList(ResultGrid &grid, const QString &roomTypeId, QString &countLabel,
-                                      const QString &slotCode, const QDate &day)
+std::optional<int> TDestineInfoObj::ShowDestineList(ResultGrid &grid, int roomTypeId, MealSlot slot,
+                                                    const QDate &day)
 {
     // A later day's rooms are all shown as reserved: their current state belongs to today.
     const QString useState = day > appClock().today() ? QStringLiteral("'预占'") : RoomUseStateText;
-    SqlParams params = slotParams(day, slotCode);
+    SqlParams params = slotParams(day, slot);
     QString typeCondition;
-    if (!roomTypeId.isEmpty()) {
+    if (roomTypeId != 0) {
         typeCondition = QStringLiteral(" AND D.ROOM_TYPE_ID = :roomTypeId");
-        params.insert(QStringLiteral("roomTypeId"), roomTypeId.toInt());
+        params.insert(QStringLiteral("roomTypeId"), roomTypeId);
     }
     if (!sql.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + useState
             + QStringLiteral(" AS \"使用状态\", "
@@ -215,20 +238,20 @@ void TDestineInfoObj::ShowDestineList(ResultGrid &grid, const QString &roomTypeI
               "WHERE A.PREPARE_TIME BETWEEN :from AND :to")
             + typeCondition
             + QStringLiteral(" ORDER BY D.ROOM_TYPE_NAME COLLATE ZH, C.ROOM_NAME COLLATE ZH"), params))
-        return;
+        return std::nullopt;
     const int rows = countRows(sql.Query());
     grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
-    countLabel = QStringLiteral("当前占用客房数:") + QString::number(rows);
+    return rows;
 }
 
-void TDestineInfoObj::ShowRoomUseState(ResultGrid &grid, const QString &roomTypeId, QString &countLabel,
-                                       const QString &slotCode, const QDate &day, const QString &typeFilter)
+std::optional<int> TDestineInfoObj::ShowRoomUseState(ResultGrid &grid, int roomTypeId, MealSlot slot,
+                                                     const QDate &day, RoomTypeFilter filter)
 {
-    SqlParams params = slotParams(day, slotCode);
+    SqlParams params = slotParams(day, slot);
     QString typeCondition;
-    if (typeFilter == QStringLiteral("0")) {
+    if (filter == RoomTypeFilter::OneType) {
         typeCondition = QStringLiteral(" WHERE U.ROOM_TYPE_ID = :roomTypeId");
-        params.insert(QStringLiteral("roomTypeId"), roomTypeId.toInt());
+        params.insert(QStringLiteral("roomTypeId"), roomTypeId);
     }
     // Part one: rooms with no reservation in the slot. Part two: each booked room as its
     // latest-starting reservation stands, when that is also the room's newest reservation there.
@@ -250,44 +273,54 @@ void TDestineInfoObj::ShowRoomUseState(ResultGrid &grid, const QString &roomType
             ") U")
             + typeCondition
             + QStringLiteral(" ORDER BY U.ROOM_TYPE_ID, U.ROOM_NAME COLLATE ZH"), params))
-        return;
+        return std::nullopt;
     const int rows = countRows(sql.Query());
     grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1, 2});
-    countLabel = QStringLiteral("客房数:") + QString::number(rows);
+    return rows;
 }
 
-void TDestineInfoObj::MarkDestinedRooms()
+bool TDestineInfoObj::MarkDestinedRooms()
 {
     const QDateTime now = appClock().now();
+    SqlParams params = slotParams(now.date(), DestineSlot::ofHour(now.time().hour()));
+    params.insert(QStringLiteral("booked"), StateCode::Booked);
+    params.insert(QStringLiteral("free"), StateCode::RoomFree);
+    // Read first: the board calls this every few seconds, and an UPDATE that changes nothing
+    // would still wait for another desk's write lock.
     if (!sql.OpenQuery(QStringLiteral(
             "SELECT A.ROOM_ID FROM DESTINE A JOIN ROOM B ON A.ROOM_ID = B.ROOM_ID "
-            "WHERE A.PAY_STATE = 'JF0' AND A.PREPARE_TIME BETWEEN :from AND :to AND B.USE_STATE = '0'"),
-            slotParams(now.date(), DestineSlot::codeOfHour(now.time().hour()))))
-        return;
+            "WHERE A.PAY_STATE = :booked AND A.PREPARE_TIME BETWEEN :from AND :to AND B.USE_STATE = :free"),
+            params))
+        return false;
     QList<int> rooms;
     while (sql.Query().next())
         rooms.append(sql.Query().value(0).toInt());
     for (int room : rooms)
-        sql.ExecSQL(QStringLiteral("UPDATE ROOM SET USE_STATE = '1' WHERE ROOM_ID = :roomId"),
-                    {{QStringLiteral("roomId"), room}});
+        if (!sql.ExecSQL(QStringLiteral("UPDATE ROOM SET USE_STATE = :reserved WHERE ROOM_ID = :roomId "
+                                        "AND USE_STATE = :free"),
+                         {{QStringLiteral("reserved"), StateCode::RoomReserved},
+                          {QStringLiteral("free"), StateCode::RoomFree},
+                          {QStringLiteral("roomId"), room}}))
+            return false;
+    return true;
 }
 
-bool TDestineInfoObj::SetPayState(const QString &destineId, const QString &payState)
+bool TDestineInfoObj::SetPayState(int destineId, const QString &payState)
 {
     return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :payState WHERE DESTINE_ID = :id"),
-                       {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId.toInt()}});
+                       {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}});
 }
 
 TNotReceiveInfoObj::TNotReceiveInfoObj() = default;
 
 namespace {
 
-SqlParams callRange(const QString &servId, const QDate &first, const QDate &last)
+SqlParams callRange(int servId, const QDate &first, const QDate &last)
 {
     SqlParams params{{QStringLiteral("first"), DbDates::dayStart(first)},
                      {QStringLiteral("last"), DbDates::dayEnd(last)}};
-    if (!servId.isEmpty())
-        params.insert(QStringLiteral("servId"), servId.toInt());
+    if (servId != 0)
+        params.insert(QStringLiteral("servId"), servId);
     return params;
 }
 
@@ -296,8 +329,7 @@ const QString SexText = QStringLiteral(
 
 } // namespace
 
-void TNotReceiveInfoObj::ShowNotReceive(const QString &servId, ResultGrid &grid, const QDate &first,
-                                        const QDate &last)
+bool TNotReceiveInfoObj::ShowNotReceive(int servId, ResultGrid &grid, const QDate &first, const QDate &last)
 {
     // A number may be any of a customer's three telephones.
     if (!sql.OpenQuery(QStringLiteral(
@@ -309,15 +341,15 @@ void TNotReceiveInfoObj::ShowNotReceive(const QString &servId, ResultGrid &grid,
               "FROM NOT_RECEIVE A LEFT JOIN SERVICE B ON B.SERV_NBR = A.DESTINE_NBR "
               "OR B.SERV_NBR2 = A.DESTINE_NBR OR B.SERV_NBR3 = A.DESTINE_NBR "
               "WHERE A.CREATE_DATE BETWEEN :first AND :last")
-            + (servId.isEmpty() ? QString() : QStringLiteral(" AND B.SERV_ID = :servId"))
+            + (servId == 0 ? QString() : QStringLiteral(" AND B.SERV_ID = :servId"))
             + QStringLiteral(" ORDER BY A.PHONE_TIME"),
             callRange(servId, first, last)))
-        return;
+        return false;
     grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
+    return true;
 }
 
-void TNotReceiveInfoObj::ShowReceived(const QString &servId, ResultGrid &grid, const QDate &first,
-                                      const QDate &last)
+bool TNotReceiveInfoObj::ShowReceived(int servId, ResultGrid &grid, const QDate &first, const QDate &last)
 {
     if (!sql.OpenQuery(QStringLiteral(
             "SELECT A.DESTINE_NBR AS \"来电号码\", A.PHONE_TIME AS \"来电时间\", "
@@ -325,11 +357,12 @@ void TNotReceiveInfoObj::ShowReceived(const QString &servId, ResultGrid &grid, c
             + QStringLiteral(", A.BIRTHDAY AS \"生日\", A.WORK_UNIT AS \"工作单位\", "
               "A.WORK_FUNCTION AS \"职务\", A.FAVOURITE AS \"喜好\" "
               "FROM DESTINE A WHERE A.CREATE_DATE BETWEEN :first AND :last")
-            + (servId.isEmpty() ? QString() : QStringLiteral(" AND A.SERV_ID = :servId"))
+            + (servId == 0 ? QString() : QStringLiteral(" AND A.SERV_ID = :servId"))
             + QStringLiteral(" ORDER BY A.PHONE_TIME"),
             callRange(servId, first, last)))
-        return;
+        return false;
     grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
+    return true;
 }
 
 bool TNotReceiveInfoObj::AddNotReceive(const TPNotReceive &call)

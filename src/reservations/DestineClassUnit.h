@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class ResultGrid;
 
 // One reservation: a row of DESTINE, fields in the table's column order.
@@ -47,46 +49,61 @@ struct TPNotReceive {
     QString STATE;
 };
 
-// Meal slots: a start up to 15:59 is the midday slot ("0"), from 16:00 the evening slot ("1").
+// The two meal slots of a day: a start up to 15:59 is midday, from 16:00 evening. WholeDay asks
+// for both (lists of a whole day).
+enum class MealSlot { Midday, Evening, WholeDay };
+
+// Which rooms a list takes: every type, or only the rooms of the type given.
+enum class RoomTypeFilter { AllTypes, OneType };
+
 namespace DestineSlot {
 
+// The keys the slot selection boxes carry.
 inline const QString Midday = QStringLiteral("0");
 inline const QString Evening = QStringLiteral("1");
 
 inline bool isEvening(int hour) { return hour > 15; }
-inline QString codeOfHour(int hour) { return isEvening(hour) ? Evening : Midday; }
+inline MealSlot ofHour(int hour) { return isEvening(hour) ? MealSlot::Evening : MealSlot::Midday; }
+// A box's key back to the slot: "0" midday, "1" evening, anything else the whole day.
+MealSlot fromKey(const QString &key);
+QString keyOf(MealSlot slot);
 
-// The first and last stored time of a day's slot; any code but "0" and "1" gives the whole day.
-QString slotStart(const QDate &day, const QString &slotCode);
-QString slotEnd(const QDate &day, const QString &slotCode);
+// The first and last stored time of a day's slot.
+QString slotStart(const QDate &day, MealSlot slot);
+QString slotEnd(const QDate &day, MealSlot slot);
 
 } // namespace DestineSlot
 
 // Every statement on DESTINE: booking, the slot rule, pay states, and the day's lists.
-// Identifiers are decimal text where callers hold them as text (room ids from key boxes).
+// Operations return false (or std::nullopt) when a statement failed; its error box has been shown.
 class TDestineInfoObj {
 public:
     TDestineInfoObj();
 
     bool AddDestine(const TDestine &destine);
+    // The DESTINE_ID the last successful AddDestine gave.
+    int NewDestineId() const { return newDestineId; }
     bool DeleteDestine(int destineId);
-    // True when the room may be booked for start; otherwise tells the user why.
-    bool CheckDestineSlot(const QString &roomId, const QString &roomName, const QDateTime &start);
-    // True when any reservation of the room, paid or not, falls on day in the slot of hour.
-    bool IsRoomDestined(const QString &roomId, int hour, const QDate &day);
-    bool HasPayState(const QString &destineId, const QString &payState);
-    void ShowDestine(ResultGrid &grid, const QString &destineId, const QDate &day);
-    // countLabel receives the count text ("当前占用客房数:n"); it is left alone when the query fails.
-    void ShowDestineList(ResultGrid &grid, const QString &roomTypeId, QString &countLabel,
-                         const QString &slotCode, const QDate &day);
-    // typeFilter "0" keeps only roomTypeId's rooms; countLabel receives "客房数:n".
-    void ShowRoomUseState(ResultGrid &grid, const QString &roomTypeId, QString &countLabel,
-                          const QString &slotCode, const QDate &day, const QString &typeFilter);
-    void MarkDestinedRooms();
-    bool SetPayState(const QString &destineId, const QString &payState);
+    // True when the room may be booked for start; otherwise tells the user why. A reservation
+    // being moved names itself in exceptDestineId, so it does not block its own slot.
+    // Run it inside the transaction that writes the booking.
+    bool CheckDestineSlot(int roomId, const QString &roomName, const QDateTime &start, int exceptDestineId = 0);
+    // Whether any reservation of the room, paid or not, falls on day in the slot of hour.
+    std::optional<bool> IsRoomDestined(int roomId, int hour, const QDate &day);
+    std::optional<bool> HasPayState(int destineId, const QString &payState);
+    bool ShowDestine(ResultGrid &grid, int destineId, const QDate &day);
+    // The day's reservations in the slot, of one room type (0: every type); the number of rows.
+    std::optional<int> ShowDestineList(ResultGrid &grid, int roomTypeId, MealSlot slot, const QDate &day);
+    // Every room with its state in the slot; the number of rows.
+    std::optional<int> ShowRoomUseState(ResultGrid &grid, int roomTypeId, MealSlot slot, const QDate &day,
+                                        RoomTypeFilter filter);
+    // Marks the rooms booked for today's current slot reserved, where they are free.
+    bool MarkDestinedRooms();
+    bool SetPayState(int destineId, const QString &payState);
 
 private:
     TPublic sql;
+    int newDestineId = 0;
 };
 
 // The call log: missed calls recorded by the booking form, and the calls answered (reservations).
@@ -94,9 +111,9 @@ class TNotReceiveInfoObj {
 public:
     TNotReceiveInfoObj();
 
-    // An empty customer number lists every customer's calls; both days are included whole.
-    void ShowNotReceive(const QString &servId, ResultGrid &grid, const QDate &first, const QDate &last);
-    void ShowReceived(const QString &servId, ResultGrid &grid, const QDate &first, const QDate &last);
+    // Customer 0 lists every customer's calls; both days are included whole.
+    bool ShowNotReceive(int servId, ResultGrid &grid, const QDate &first, const QDate &last);
+    bool ShowReceived(int servId, ResultGrid &grid, const QDate &first, const QDate &last);
     bool AddNotReceive(const TPNotReceive &call);
 
 private:

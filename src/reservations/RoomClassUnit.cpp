@@ -1,12 +1,11 @@
 #include "RoomClassUnit.h"
 
+#include "DestineClassUnit.h"
+#include "StateCodes.h"
 #include "UnitDataConnPool.h"
-#include "f_Public.h"
 
 #include "AppState.h"
-#include "Messages.h"
-
-#include <QSqlError>
+#include "Clock.h"
 
 TRoomInfo::TRoomInfo()
     : query(DBPool() ? DBPool()->GetQuery() : IDBQueryPtr(new TDBQuery(mainConnection())))
@@ -14,67 +13,101 @@ TRoomInfo::TRoomInfo()
     // Before login there is no pool yet; a query of our own on the main connection serves.
 }
 
-bool TRoomInfo::open(const QString &sql, const QStringList &params)
+std::optional<int> TRoomInfo::GetBillRoomId(int billId)
 {
-    if (query->OpenSQL(sql, params))
-        return true;
-    appMessages().error(query->GetADOQuery().lastError().text() + QStringLiteral("\n") + sql);
-    return false;
+    return query->Statement().intValue(
+        QStringLiteral("SELECT ROOM_ID FROM CONSUME WHERE BILL_ID = :billId LIMIT 1"),
+        {{QStringLiteral("billId"), billId}});
 }
 
-int TRoomInfo::GetBillRoomId(const QString &billId)
+std::optional<QString> TRoomInfo::GetLastRoomName(int servId)
 {
-    if (!open(QStringLiteral("SELECT ROOM_ID FROM CONSUME WHERE BILL_ID = :billId LIMIT 1"),
-              {QStringLiteral("billId=") + billId})
-        || !query->GetDataSet().next())
-        return 0;
-    return query->GetDataSet().value(0).toInt();
+    const std::optional<QVariant> name = query->Statement().value(QStringLiteral(
+        "SELECT ROOM_NAME FROM DESTINE WHERE DESTINE_ID = (SELECT MAX(DESTINE_ID) FROM DESTINE "
+        "WHERE SERV_ID = :servId AND PAY_STATE = :paid)"),
+        {{QStringLiteral("servId"), servId}, {QStringLiteral("paid"), StateCode::Paid}});
+    if (!name)
+        return std::nullopt;
+    return name->toString();
 }
 
-QString TRoomInfo::GetLastRoomName(const QString &servId)
+std::optional<bool> TRoomInfo::IsRoomInUse(int roomId)
 {
-    if (!open(QStringLiteral(
-                  "SELECT ROOM_NAME FROM DESTINE WHERE DESTINE_ID = (SELECT MAX(DESTINE_ID) FROM DESTINE "
-                  "WHERE SERV_ID = :servId AND PAY_STATE = 'JF4')"),
-              {QStringLiteral("servId=") + servId})
-        || !query->GetDataSet().next())
-        return QString();
-    return query->GetDataSet().value(0).toString();
+    return query->Statement().exists(QStringLiteral(
+        "SELECT ROOM_ID FROM ROOM WHERE ROOM_ID = :roomId AND STATE = :valid "
+        "AND (USE_STATE = :reserved OR USE_STATE = :occupied)"),
+        {{QStringLiteral("roomId"), roomId},
+         {QStringLiteral("valid"), StateCode::Valid},
+         {QStringLiteral("reserved"), StateCode::RoomReserved},
+         {QStringLiteral("occupied"), StateCode::RoomOccupied}});
 }
 
-bool TRoomInfo::IsRoomInUse(const QString &roomId)
+std::optional<int> TRoomInfo::GetRoomTypeId(int roomId)
 {
-    return open(QStringLiteral(
-                    "SELECT ROOM_ID FROM ROOM WHERE ROOM_ID = :roomId AND STATE = 'G0A' "
-                    "AND (USE_STATE = '1' OR USE_STATE = '2')"),
-                {QStringLiteral("roomId=") + roomId})
-        && query->GetDataSet().next();
+    return query->Statement().intValue(QStringLiteral("SELECT ROOM_TYPE_ID FROM ROOM WHERE ROOM_ID = :roomId"),
+                                       {{QStringLiteral("roomId"), roomId}});
 }
 
-int TRoomInfo::GetRoomTypeId(const QString &roomId)
+bool TRoomInfo::SetRoomUseState(int roomId, const QString &useState)
 {
-    if (!open(QStringLiteral("SELECT ROOM_TYPE_ID FROM ROOM WHERE ROOM_ID = :roomId"),
-              {QStringLiteral("roomId=") + roomId})
-        || !query->GetDataSet().next())
-        return 0;
-    return query->GetDataSet().value(0).toInt();
+    return query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :useState WHERE ROOM_ID = :roomId"),
+                              {{QStringLiteral("useState"), useState}, {QStringLiteral("roomId"), roomId}});
 }
 
-void TRoomInfo::SetRoomUseState(int roomId, const QString &useState)
+bool TRoomInfo::MarkRoomBooked(int roomId)
 {
-    if (!query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :useState WHERE ROOM_ID = :roomId"),
-                                     {QStringLiteral("useState=") + useState,
-                                      QStringLiteral("roomId=") + QString::number(roomId)}))
-        appMessages().error(query->GetADOQuery().lastError().text());
+    return query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :reserved "
+                                             "WHERE ROOM_ID = :roomId AND USE_STATE = :free"),
+                              {{QStringLiteral("reserved"), StateCode::RoomReserved},
+                               {QStringLiteral("free"), StateCode::RoomFree},
+                               {QStringLiteral("roomId"), roomId}});
 }
 
-QList<std::pair<QString, QString>> ValidRoomTypes()
+bool TRoomInfo::MarkRoomConsuming(int roomId)
 {
-    QList<std::pair<QString, QString>> types;
-    TPublic sql;
-    if (!sql.OpenQuery(QStringLiteral("SELECT ROOM_TYPE_NAME, ROOM_TYPE_ID FROM ROOM_TYPE WHERE STATE = 'G0A'")))
-        return types;
-    while (sql.Query().next())
-        types.append({sql.Query().value(0).toString(), sql.Query().value(1).toString()});
-    return types;
+    return SetRoomUseState(roomId, StateCode::RoomOccupied);
+}
+
+bool TRoomInfo::ReleaseRoom(int roomId, int leavingDestineId)
+{
+    const QDateTime now = appClock().now();
+    const MealSlot slot = DestineSlot::ofHour(now.time().hour());
+    // One statement, so another desk cannot book between the check and the write. A room still
+    // booked for the slot running now goes back to "reserved", not "free".
+    return query->ExecSQLText(QStringLiteral(
+        "UPDATE ROOM SET USE_STATE = CASE WHEN EXISTS (SELECT 1 FROM DESTINE B WHERE B.ROOM_ID = :roomId "
+        "AND B.DESTINE_ID <> :leaving AND B.PAY_STATE = :booked AND B.PREPARE_TIME BETWEEN :slotStart AND :slotEnd) "
+        "THEN :reserved ELSE :free END "
+        "WHERE ROOM_ID = :roomId AND NOT EXISTS (SELECT 1 FROM DESTINE D WHERE D.ROOM_ID = :roomId "
+        "AND D.DESTINE_ID <> :leaving AND D.PAY_STATE = :consuming AND D.PREPARE_TIME BETWEEN :dayStart AND :dayEnd)"),
+        {{QStringLiteral("free"), StateCode::RoomFree},
+         {QStringLiteral("reserved"), StateCode::RoomReserved},
+         {QStringLiteral("roomId"), roomId},
+         {QStringLiteral("leaving"), leavingDestineId},
+         {QStringLiteral("consuming"), StateCode::Consuming},
+         {QStringLiteral("booked"), StateCode::Booked},
+         {QStringLiteral("dayStart"), DestineSlot::slotStart(now.date(), MealSlot::WholeDay)},
+         {QStringLiteral("dayEnd"), DestineSlot::slotEnd(now.date(), MealSlot::WholeDay)},
+         {QStringLiteral("slotStart"), DestineSlot::slotStart(now.date(), slot)},
+         {QStringLiteral("slotEnd"), DestineSlot::slotEnd(now.date(), slot)}});
+}
+
+std::optional<QList<TRoom>> TRoomInfo::ValidRoomsOfType(int roomTypeId)
+{
+    if (!query->OpenSQL(QStringLiteral("SELECT ROOM_ID, ROOM_NAME, USE_STATE FROM ROOM "
+                                       "WHERE ROOM_TYPE_ID = :roomType AND STATE = :valid"),
+                        {{QStringLiteral("roomType"), roomTypeId}, {QStringLiteral("valid"), StateCode::Valid}}))
+        return std::nullopt;
+    QList<TRoom> rooms;
+    QSqlQuery &rows = query->GetDataSet();
+    while (rows.next()) {
+        TRoom room;
+        room.ROOM_ID = rows.value(QStringLiteral("ROOM_ID")).toInt();
+        room.ROOM_NAME = rows.value(QStringLiteral("ROOM_NAME")).toString();
+        room.ROOM_TYPE_ID = roomTypeId;
+        room.USE_STATE = rows.value(QStringLiteral("USE_STATE")).toString().trimmed();
+        rooms.append(room);
+    }
+    query->CloseQuery();
+    return rooms;
 }

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include <utility>
+#include <optional>
 
 // One room: a row of ROOM.
 struct TRoom {
@@ -20,26 +20,40 @@ struct TRoom {
 };
 
 // How other parts of the program read and change a room's use state and a few room facts.
-// Holds one pooled query from DBPool() for its lifetime.
+// Holds one pooled query from DBPool() for its lifetime. Getters answer std::nullopt when their
+// statement failed (its error box has been shown), never a made-up 0.
+//
+// Room-state writes follow one rule so that no desk clobbers another party: "booked" is set only
+// over "free", and a room is released only when nobody is eating in it today and nobody is booked
+// in it for the slot running now.
 class TRoomInfo {
 public:
     TRoomInfo();
 
-    // The room of the bill's consumption record; 0 when there is none.
-    int GetBillRoomId(const QString &billId);
+    // The room of the bill's consumption record; 0 when the bill has none.
+    std::optional<int> GetBillRoomId(int billId);
     // The room of the customer's latest paid reservation; empty when there is none.
-    QString GetLastRoomName(const QString &servId);
-    // True when the valid room is reserved or occupied.
-    bool IsRoomInUse(const QString &roomId);
-    int GetRoomTypeId(const QString &roomId);
-    void SetRoomUseState(int roomId, const QString &useState);
+    std::optional<QString> GetLastRoomName(int servId);
+    // Whether the valid room is reserved or occupied.
+    std::optional<bool> IsRoomInUse(int roomId);
+    // 0 when the room is unknown.
+    std::optional<int> GetRoomTypeId(int roomId);
+    // Writes the state as it is given; the booking, front-desk and checkout actions use the
+    // three rule-keeping operations below instead.
+    bool SetRoomUseState(int roomId, const QString &useState);
+
+    // "1" (reserved), only where the room is "0" (free).
+    bool MarkRoomBooked(int roomId);
+    // "2" (occupied).
+    bool MarkRoomConsuming(int roomId);
+    // "0" (free), unless another reservation holds the room: nothing changes while one is consuming
+    // today, and a room booked for today's current slot becomes "1" (reserved). The reservation that is leaving (paid, cancelled or moved) is named
+    // so that the order of the caller's steps does not matter.
+    bool ReleaseRoom(int roomId, int leavingDestineId = 0);
+
+    // The valid rooms of a type: ROOM_ID, ROOM_NAME and USE_STATE filled.
+    std::optional<QList<TRoom>> ValidRoomsOfType(int roomTypeId);
 
 private:
-    // A statement error reaches the user like every other one: a box with the statement.
-    bool open(const QString &sql, const QStringList &params);
-
     IDBQueryPtr query;
 };
-
-// The valid room types as (name, id) pairs, in the order the database returns them.
-QList<std::pair<QString, QString>> ValidRoomTypes();

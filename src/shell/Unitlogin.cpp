@@ -4,7 +4,7 @@
 #include "DataBaseClassUnit.h"
 #include "Messages.h"
 #include "ModalRunner.h"
-#include "PasswordHash.h"
+#include "LoginClassUnit.h"
 #include "Settings.h"
 #include "UnitDataConnPool.h"
 
@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -235,41 +233,24 @@ void TFormLogin::SB_InClick()
         return;
     }
 
-    // The row comes by login name (case-sensitive; the column ignores trailing blanks) and the
-    // password is checked against its hash here, never in SQL.
-    QSqlQuery query(conn.database());
-    query.prepare(QStringLiteral("SELECT VIP_MANAGER_ID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, LEVE_ID, "
-                                 "VIP_MANAGER_PASSWORD_CRYPT FROM VIP_MANAGER_TAB "
-                                 "WHERE VIP_MANAGER_USERID = :userid ORDER BY VIP_MANAGER_ID"));
-    query.bindValue(QStringLiteral(":userid"), loginName);
-    if (!query.exec()) {
-        qWarning("login: query failed: %s", qPrintable(query.lastError().text()));
+    const TLoginResult login = CheckLogin(conn, loginName, password);
+    if (login.check == LoginCheck::DatabaseFailed) {
         appMessages().inform(LoginFailed);
         return;
     }
-    bool found = false;
-    while (query.next()) {
-        if (VerifyPassword(password, query.value(QStringLiteral("VIP_MANAGER_PASSWORD_CRYPT")).toString())) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
+    if (login.check != LoginCheck::Matched) {
         refuse(WrongPassword);
         return;
     }
-    const QString type = query.value(QStringLiteral("VIP_MANAGER_TYPE")).toString();
+    const QString type = login.staff.VIP_MANAGER_TYPE;
     if (type.trimmed().isEmpty() || type.trimmed() == QLatin1String("N")) {
         refuse(InvalidUser);
         return;
     }
     resultType = type;
-    resultName = query.value(QStringLiteral("VIP_MANAGER_NAME")).toString();
-    resultId = QString::number(query.value(QStringLiteral("VIP_MANAGER_ID")).toLongLong());
-    resultLevel = query.value(QStringLiteral("LEVE_ID")).isNull()
-                      ? QString()
-                      : QString::number(query.value(QStringLiteral("LEVE_ID")).toLongLong());
-    query.finish();
+    resultName = login.staff.VIP_MANAGER_NAME;
+    resultId = QString::number(login.staff.VIP_MANAGER_ID);
+    resultLevel = login.staff.LEVE_ID ? QString::number(*login.staff.LEVE_ID) : QString();
     success = true;
     // The main window connects again when it first needs the database.
     conn.close();

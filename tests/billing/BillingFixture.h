@@ -94,7 +94,7 @@ public:
         consume.STATE = "G0A";
         if (!TConsumeInfoObj().AddConsume(consume))
             qFatal("AddConsume failed");
-        const int billId = TConsumeInfoObj().GetBillIdOfDestine(destineId);
+        const int billId = TConsumeInfoObj().GetBillIdOfDestine(destineId).value();
         TBillAccount account;
         account.BILL_ID = billId;
         account.STATE = "G0A";
@@ -132,7 +132,7 @@ public:
     {
         TPayBill row;
         row.BILL_ID = billId;
-        row.BILL_ACCOUNT = TBillInfoObj().GetAccountOfBill(billId);
+        row.BILL_ACCOUNT = TBillInfoObj().GetAccountOfBill(billId).value();
         row.PAY_METHOD = method;
         row.CARD_FEE_CHARGE = card;
         row.ROOM_CHARGE = roomFee;

@@ -87,17 +87,17 @@ void TestBilling::consumeRecordsAndLookups()
     const int booked = shop.reservation(7, "张三", "2026-06-15 18:00:00", room, "JF0");
     const int opened = shop.reservation(7, "张三", "2026-06-15 18:00:00", room, "JF1");
 
-    QCOMPARE(TConsumeInfoObj().GetBillIdOfDestine(booked), 0);
-    QCOMPARE(TBillInfoObj().GetBillIdOfDestine(booked), 0);
+    QCOMPARE(TConsumeInfoObj().GetBillIdOfDestine(booked).value(), 0);
+    QCOMPARE(TBillInfoObj().GetBillIdOfDestine(booked).value(), 0);
     const int bill = shop.openBill(opened);
     QVERIFY(bill > 0);
-    QCOMPARE(TBillInfoObj().GetBillIdOfDestine(opened), bill);
-    QCOMPARE(TConsumeInfoObj().GetDestineIdOfBill(bill), opened);
-    QCOMPARE(TConsumeInfoObj().GetDestineIdOfBill(bill + 1), 0);
+    QCOMPARE(TBillInfoObj().GetBillIdOfDestine(opened).value(), bill);
+    QCOMPARE(TConsumeInfoObj().GetDestineIdOfBill(bill).value(), opened);
+    QCOMPARE(TConsumeInfoObj().GetDestineIdOfBill(bill + 1).value(), 0);
     QCOMPARE(db.value("SELECT SERV_NAME || '|' || ROOM_NAME || '|' || CREATE_DATE || '|' || STATE FROM CONSUME").toString(),
              QStringLiteral("张三|牡丹厅|2026-06-15 12:00:00|G0A"));
-    QCOMPARE(TBillAccountInfoObj().GetRoomCapacity(opened), 12);
-    QCOMPARE(TBillAccountInfoObj().GetRoomCapacity(opened + 100), 0);
+    QCOMPARE(TBillAccountInfoObj().GetRoomCapacity(opened).value(), 12);
+    QCOMPARE(TBillAccountInfoObj().GetRoomCapacity(opened + 100).value(), 0);
     QVERIFY(db.messages.texts().isEmpty());
 }
 
@@ -117,8 +117,8 @@ void TestBilling::cancellingRemovesOnlyThatBill()
     TConsumeInfoObj consume;
     QVERIFY(consume.DeleteBillAccountsOfBill(first));
     // Lines of a bill without an account row belong to no account and are charged nowhere.
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(first).Charged, 0.0);
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(second).Charged, 250.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(first).value().Charged, 0.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(second).value().Charged, 250.0);
     QVERIFY(consume.DeleteBillLinesOfBill(first));
     QVERIFY(consume.DeleteConsume(first));
     QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT").toInt(), 1);
@@ -158,10 +158,10 @@ void TestBilling::accountNumbersAreHighestPlusOne()
     Shop shop(db);
     const int room = shop.room("A1", shop.roomType("包间"));
     TBillAccountInfoObj accounts;
-    QCOMPARE(accounts.NextBillAccount(), 1);
+    QCOMPARE(accounts.NextBillAccount().value(), 1);
 
     const int first = shop.openBill(shop.reservation(1, "甲", "2026-06-15 18:00:00", room, "JF1"));
-    QCOMPARE(TBillInfoObj().GetAccountOfBill(first), 1);
+    QCOMPARE(TBillInfoObj().GetAccountOfBill(first).value(), 1);
     QCOMPARE(db.value("SELECT CREATE_DATE || '|' || STATE || '|' || GROUP_FLAG FROM BILL_ACCOUNT").toString(),
              QStringLiteral("2026-06-15 12:00:00|G0A|0"));
 
@@ -172,19 +172,19 @@ void TestBilling::accountNumbersAreHighestPlusOne()
     given.STATE = "G0A";
     given.GROUP_FLAG = "0";
     QVERIFY(accounts.AddBillAccount(given));
-    QCOMPARE(TBillInfoObj().GetAccountOfBill(99), 41);
-    QCOMPARE(accounts.NextBillAccount(), 42);
+    QCOMPARE(TBillInfoObj().GetAccountOfBill(99).value(), 41);
+    QCOMPARE(accounts.NextBillAccount().value(), 42);
     const int third = shop.openBill(shop.reservation(3, "丙", "2026-06-15 18:00:00", room, "JF1"));
-    QCOMPARE(TBillInfoObj().GetAccountOfBill(third), 42);
-    QCOMPARE(TBillInfoObj().GetAccountOfBill(12345), 0);
+    QCOMPARE(TBillInfoObj().GetAccountOfBill(third).value(), 42);
+    QCOMPARE(TBillInfoObj().GetAccountOfBill(12345).value(), 0);
 
     // Inside a transaction that is rolled back, the number is not used up.
     {
         TransactionGuard guard(db.connection());
         shop.openBill(shop.reservation(4, "丁", "2026-06-15 18:00:00", room, "JF1"));
-        QCOMPARE(accounts.NextBillAccount(), 44);
+        QCOMPARE(accounts.NextBillAccount().value(), 44);
     }
-    QCOMPARE(accounts.NextBillAccount(), 43);
+    QCOMPARE(accounts.NextBillAccount().value(), 43);
 }
 
 // Lines of one bill: quantity, price and order-method rule ("" for a method since deleted).
@@ -231,11 +231,11 @@ void TestBilling::chargesOfABill()
     for (int method : deleted)
         db.exec("DELETE FROM DO_METHOD WHERE DO_METHOD = :m", {{"m", method}});
 
-    const TCharges ofBill = TBillAccountInfoObj().ComputeBillCharges(bill);
+    const TCharges ofBill = TBillAccountInfoObj().ComputeBillCharges(bill).value();
     QCOMPARE(ofBill.Charged, charged);
     QCOMPARE(ofBill.Refunded, refunded);
     QCOMPARE(ofBill.Goods(), charged - refunded);
-    const TCharges ofAccount = TBillAccountInfoObj().ComputeAccountCharges(TBillInfoObj().GetAccountOfBill(bill));
+    const TCharges ofAccount = TBillAccountInfoObj().ComputeAccountCharges(TBillInfoObj().GetAccountOfBill(bill).value()).value();
     QCOMPARE(ofAccount.Charged, charged);
     QCOMPARE(ofAccount.Refunded, refunded);
 }
@@ -255,21 +255,21 @@ void TestBilling::mergedAccountListsAndCharges()
     shop.line(host, shop.item("烤鸭", 20), 3, charged);
     shop.line(host, shop.item("茶", 15), 1, free);
     shop.line(guest, shop.item("饺子", 8), 2, refund);
-    const int account = TBillInfoObj().GetAccountOfBill(host);
+    const int account = TBillInfoObj().GetAccountOfBill(host).value();
 
-    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(guest));
+    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(guest).value());
     QVERIFY(TBillInfoObj().JoinAccount(guest, host));
-    QVERIFY(TBillAccountInfoObj().IsGroupedBill(guest));
-    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(host));
-    QCOMPARE(TBillInfoObj().GetAccountOfBill(guest), account);
+    QVERIFY(TBillAccountInfoObj().IsGroupedBill(guest).value());
+    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(host).value());
+    QCOMPARE(TBillInfoObj().GetAccountOfBill(guest).value(), account);
 
-    const TCharges all = TBillAccountInfoObj().ComputeAccountCharges(account);
+    const TCharges all = TBillAccountInfoObj().ComputeAccountCharges(account).value();
     QCOMPARE(all.Charged, 60.0);
     QCOMPARE(all.Refunded, 16.0);
     QCOMPARE(all.Goods(), 44.0);
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(guest).Refunded, 16.0);
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(guest).Charged, 0.0);
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(host).Goods(), 60.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(guest).value().Refunded, 16.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(guest).value().Charged, 0.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(host).value().Goods(), 60.0);
 
     RecordingGrid lines;
     TBillInfoObj().ListAccountLines(account, lines);
@@ -280,11 +280,8 @@ void TestBilling::mergedAccountListsAndCharges()
     QCOMPARE(lines.column("来源"), (QStringList{"本台", "本台", "合并"}));
     QCOMPARE(lines.column("BILL_ID"), (QStringList{QString::number(host), QString::number(host), QString::number(guest)}));
 
-    QStringList bills{"stale"};
-    TBillInfoObj().GetBillsOfAccount(account, bills);
-    QCOMPARE(bills, (QStringList{QString::number(host), QString::number(guest)}));
-    TBillInfoObj().GetBillsOfAccount(account + 100, bills);
-    QVERIFY(bills.isEmpty());
+    QCOMPARE(TBillInfoObj().GetBillsOfAccount(account).value(), (QList<int>{host, guest}));
+    QVERIFY(TBillInfoObj().GetBillsOfAccount(account + 100).value().isEmpty());
 
     RecordingGrid grouped;
     TBillAccountInfoObj().ListGroupedBills(account, grouped);
@@ -294,10 +291,10 @@ void TestBilling::mergedAccountListsAndCharges()
 
     // The guest's own bill view shows only its own lines.
     RecordingGrid own;
-    TBillInfoObj().ListDestineLines(TConsumeInfoObj().GetDestineIdOfBill(guest), own);
+    TBillInfoObj().ListDestineLines(TConsumeInfoObj().GetDestineIdOfBill(guest).value(), own);
     QCOMPARE(own.column("消费项目"), QStringList{"饺子"});
     QCOMPARE(own.hidden, (ColumnSet{1, 2}));
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(4711).Goods(), 0.0);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(4711).value().Goods(), 0.0);
 }
 
 void TestBilling::joinWithoutTargetAccountChangesNothing()
@@ -306,10 +303,10 @@ void TestBilling::joinWithoutTargetAccountChangesNothing()
     Shop shop(db);
     const int room = shop.room("A1", shop.roomType("包间"));
     const int bill = shop.openBill(shop.reservation(1, "甲", "2026-06-15 18:00:00", room, "JF1"));
-    const int account = TBillInfoObj().GetAccountOfBill(bill);
+    const int account = TBillInfoObj().GetAccountOfBill(bill).value();
     QVERIFY(!TBillInfoObj().JoinAccount(bill, 777));
-    QCOMPARE(TBillInfoObj().GetAccountOfBill(bill), account);
-    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(bill));
+    QCOMPARE(TBillInfoObj().GetAccountOfBill(bill).value(), account);
+    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(bill).value());
 }
 
 void TestBilling::discountFee_data()
@@ -345,7 +342,7 @@ void TestBilling::discountFee()
     QVERIFY(std::abs(grid.cell(0, "折扣费").toDouble() - fee) < 1e-9);
     QCOMPARE(grid.cell(0, "手写金额"), QStringLiteral("6.5"));
     // Neither the discount fee nor the hand-written amount enters the goods amount.
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(bill).Charged, price * quantity);
+    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(bill).value().Charged, price * quantity);
 }
 
 void TestBilling::isFeeResource_data()
@@ -365,8 +362,8 @@ void TestBilling::isFeeResource()
     TestDatabase db;
     Shop shop(db);
     const int item = shop.item("菜", 10, flag);
-    QCOMPARE(TBillInfoObj().IsFeeResource(item), discountable);
-    QVERIFY(!TBillInfoObj().IsFeeResource(item + 1));
+    QCOMPARE(TBillInfoObj().IsFeeResource(item).value(), discountable);
+    QVERIFY(!TBillInfoObj().IsFeeResource(item + 1).value());
 }
 
 void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
@@ -432,10 +429,10 @@ void TestBilling::lineKeepsItsPriceWhenTheCatalogueChanges()
         TBillInfoObj().ListDestineLines(destine, lines);
         TBillInfoObj().ListSoldLines(sold, June10, June12);
         TBillInfoObj().ListCostLines(cost, June10, June12);
-        const TCharges charges = TBillAccountInfoObj().ComputeBillCharges(bill);
+        const TCharges charges = TBillAccountInfoObj().ComputeBillCharges(bill).value();
         return QStringList{lines.column("单价").join(','), lines.column("折扣费").join(','), sold.column("单价").join(','),
                            cost.column("销售金额").join(','), QString::number(charges.Charged),
-                           QString::number(TBillAccountInfoObj().ComputeChargesInRange(June10, June12).Charged)};
+                           QString::number(TBillAccountInfoObj().ComputeChargesInRange(June10, June12).value().Charged)};
     };
     const QStringList before = snapshot();
     QCOMPARE(before.at(0), QStringLiteral("30,26,0"));
@@ -524,28 +521,28 @@ void TestBilling::selections()
     shop.line(may, duck, 3, charge);
     shop.pay(may, 30, 1, 7, 8);
 
-    const TLineFilter lineFilter{filter.at(0), filter.at(1), filter.at(2)};
+    const TLineFilter lineFilter{filter.at(0).toInt(), filter.at(1).toInt(), filter.at(2).toInt()};
     TBillAccountInfoObj accounts;
     TBillInfoObj bills;
     RecordingGrid grid;
     TCharges result;
     if (operation == "range") {
-        result = accounts.ComputeChargesInRange(June10, lastDay, lineFilter);
+        result = accounts.ComputeChargesInRange(June10, lastDay, lineFilter).value();
         bills.ListSoldLines(grid, June10, lastDay, lineFilter);
     } else if (operation == "earn") {
-        result = accounts.ComputeChargesByEarnMan(June10, lastDay, value, lineFilter);
-        bills.ListSoldLinesByEarnMan(grid, June10, lastDay, value, lineFilter);
+        result = accounts.ComputeChargesByEarnMan(June10, lastDay, value.toInt(), lineFilter).value();
+        bills.ListSoldLinesByEarnMan(grid, June10, lastDay, value.toInt(), lineFilter);
     } else if (operation == "cashier") {
-        result = accounts.ComputeChargesByCashier(June10, lastDay, value, lineFilter);
-        bills.ListSoldLinesByCashier(grid, June10, lastDay, value, lineFilter);
+        result = accounts.ComputeChargesByCashier(June10, lastDay, value.toInt(), lineFilter).value();
+        bills.ListSoldLinesByCashier(grid, June10, lastDay, value.toInt(), lineFilter);
     } else if (operation == "method") {
-        result = accounts.ComputeChargesByPayMethod(June10, lastDay, value, lineFilter);
-        bills.ListSoldLinesByPayMethod(grid, June10, lastDay, value, lineFilter);
+        result = accounts.ComputeChargesByPayMethod(June10, lastDay, value.toInt(), lineFilter).value();
+        bills.ListSoldLinesByPayMethod(grid, June10, lastDay, value.toInt(), lineFilter);
     } else if (operation == "item") {
-        result = accounts.ComputeChargesOfResource(duck, June10, lastDay, lineFilter);
+        result = accounts.ComputeChargesOfResource(duck, June10, lastDay, lineFilter).value();
         bills.ListSoldLinesOfResource(grid, duck, June10, lastDay, lineFilter);
     } else {
-        result = accounts.ComputeChargesOfMonth(value);
+        result = accounts.ComputeChargesOfMonth(value).value();
         bills.ListSoldLinesOfMonth(grid, value);
     }
     QCOMPARE(result.Charged, charged);
@@ -604,10 +601,10 @@ void TestBilling::costListings()
     QCOMPARE(cost.cell(0, "手写金额").toDouble(), 8.0);
 
     RecordingGrid byGroup;
-    TBillInfoObj().ListCostLinesByGroup(byGroup, June10, June12, QString::number(hot));
+    TBillInfoObj().ListCostLinesByGroup(byGroup, June10, June12, hot);
     QCOMPARE(byGroup.hidden, (ColumnSet{2, 3, 4, 5}));
     QCOMPARE(byGroup.column("消费项目"), QStringList{"鱼"});
-    TBillInfoObj().ListCostLinesByGroup(byGroup, June10, June12, QString());
+    TBillInfoObj().ListCostLinesByGroup(byGroup, June10, June12, 0);
     QCOMPARE(byGroup.rows.size(), 2);
 }
 
@@ -711,26 +708,26 @@ void TestBilling::customerFiguresOfThreeVisits()
     shop.pay(shop.openBill(shop.reservation(7, "张三", "2026-06-01 18:00:00", room, "JF1")), 1000);
 
     TPayBillInfoObj pay;
-    QCOMPARE(pay.CountPaidVisits(7), 3);
-    QCOMPARE(pay.GetTotalConsumption(7), 600.0);
-    QCOMPARE(pay.GetMaxConsumption(7), 300.0);
-    QCOMPARE(pay.GetLastConsumption(7), 200.0); // the latest reservation made, not the latest date
+    QCOMPARE(pay.CountPaidVisits(7).value(), 3);
+    QCOMPARE(pay.GetTotalConsumption(7).value(), 600.0);
+    QCOMPARE(pay.GetMaxConsumption(7).value(), 300.0);
+    QCOMPARE(pay.GetLastConsumption(7).value(), 200.0); // the latest reservation made, not the latest date
 
     RecordingMenu menu;
     menu.items = {"old"};
-    const TCustomerStats stats = pay.ShowCustomerStats(7, menu);
+    const TCustomerStats stats = pay.ShowCustomerStats(7, menu).value();
     QCOMPARE(menu.items, (QStringList{"最后消费额:200", "平均消费额:200", "最大消费额:300", "消费数:3"}));
     QCOMPARE(menu.popups, 1);
     QCOMPARE(stats.Total, QStringLiteral("600"));
     QCOMPARE(stats.Count, QStringLiteral("3"));
 
-    const TCustomerStats nobody = pay.ShowCustomerStats(8, menu);
+    const TCustomerStats nobody = pay.ShowCustomerStats(8, menu).value();
     QCOMPARE(menu.items, (QStringList{"最后消费额:0", "平均消费额:0", "最大消费额:0", "消费数:0"}));
     QCOMPARE(nobody.Average, QStringLiteral("0"));
 
     // An average that does not come out even is shown unrounded.
     shop.pay(shop.openBill(shop.reservation(7, "张三", "2026-05-20 18:00:00", room)), 50.5);
-    pay.ShowCustomerStats(7, menu);
+    pay.ShowCustomerStats(7, menu).value();
     QCOMPARE(menu.items.at(1), QStringLiteral("平均消费额:162.625"));
     QCOMPARE(menu.items.at(0), QStringLiteral("最后消费额:50.5"));
 }
@@ -746,23 +743,38 @@ void TestBilling::combinedCheckoutCountsTheHostOnce()
     const int guest = shop.openBill(shop.reservation(2, "李女士", "2026-06-11 18:00:00", shop.room("A2", type)));
     // The guest's earlier visit of her own.
     shop.pay(shop.openBill(shop.reservation(2, "李女士", "2026-06-01 18:00:00", shop.room("A3", type))), 80);
+    const int charged = shop.method("收费", "0");
+    shop.line(host, shop.item("烤鸭", 300), 1, charged);
+    shop.line(guest, shop.item("鲍鱼", 200), 1, charged);
     QVERIFY(TBillInfoObj().JoinAccount(guest, host));
     shop.pay(host, 500);
     shop.pay(guest, 500);
 
     TPayBillInfoObj pay;
-    QCOMPARE(pay.CountPaidVisits(1), 1);
-    QCOMPARE(pay.GetTotalConsumption(1), 500.0);
-    QCOMPARE(pay.GetMaxConsumption(1), 500.0);
-    QCOMPARE(pay.GetLastConsumption(1), 500.0);
-    QCOMPARE(pay.CountPaidVisits(2), 1);
-    QCOMPARE(pay.GetTotalConsumption(2), 80.0);
-    QCOMPARE(pay.GetMaxConsumption(2), 80.0);
+    QCOMPARE(pay.CountPaidVisits(1).value(), 1);
+    QCOMPARE(pay.GetTotalConsumption(1).value(), 500.0);
+    QCOMPARE(pay.GetMaxConsumption(1).value(), 500.0);
+    QCOMPARE(pay.GetLastConsumption(1).value(), 500.0);
+    QCOMPARE(pay.CountPaidVisits(2).value(), 1);
+    QCOMPARE(pay.GetTotalConsumption(2).value(), 80.0);
+    QCOMPARE(pay.GetMaxConsumption(2).value(), 80.0);
     // Her latest reservation was merged into the host's bill: her last own visit counts.
-    QCOMPARE(pay.GetLastConsumption(2), 80.0);
+    QCOMPARE(pay.GetLastConsumption(2).value(), 80.0);
 
-    const TPaymentSums sums = pay.SumPayments("D", June10, June12, QString());
-    QCOMPARE(sums.DUE_CHARGE, 1000.0);
+    // Both bills carry the account's 500; the takings count it once, under the host's room.
+    const TPaymentSums sums = pay.SumPayments(PaymentSumMode::Days, June10, June12, QString()).value();
+    QCOMPARE(sums.DUE_CHARGE, 500.0);
+    QCOMPARE(pay.SumPayments(PaymentSumMode::Narrowed, June10, June12, QString(), 0, 0, 1).value().DUE_CHARGE, 500.0);
+    RecordingGrid methods;
+    QVERIFY(TBillInfoObj().ListPayMethodSummary(methods, QDate(2026, 6, 15), QDate(2026, 6, 15)));
+    QCOMPARE(methods.column("使用单位"), (QStringList{"A1", "A3"}));
+    QCOMPARE(methods.column("金额"), (QStringList{"500", "80"}));
+    QCOMPARE(methods.column("数量"), (QStringList{"1", "1"}));
+    // The sold lines still list every bill of the account.
+    RecordingGrid sold;
+    QVERIFY(TBillInfoObj().ListSoldLines(sold, June10, June12));
+    // By item name in pinyin: 鲍鱼 (bao) before 烤鸭 (kao).
+    QCOMPARE(sold.column("BILL_ID"), (QStringList{QString::number(guest), QString::number(host)}));
 }
 
 void TestBilling::sumPayments_data()
@@ -812,8 +824,11 @@ void TestBilling::sumPayments()
     // Checked out and then reopened: its payment row no longer counts.
     shop.pay(shop.openBill(shop.reservation(4, "丁", "2026-06-11 18:00:00", room, "JF1")), 999, 1, 7, 6);
 
-    const TPaymentSums result = TPayBillInfoObj().SumPayments(mode, firstDay, lastDay, month, filters.at(0),
-                                                             filters.at(1), filters.at(2));
+    const PaymentSumMode how = mode == "D" ? PaymentSumMode::Days
+                               : mode == "M" ? PaymentSumMode::Month
+                                             : PaymentSumMode::Narrowed;
+    const TPaymentSums result = TPayBillInfoObj().SumPayments(how, firstDay, lastDay, month, filters.at(0).toInt(),
+                                                             filters.at(1).toInt(), filters.at(2).toInt()).value();
     QCOMPARE((QList<double>{result.CARD_FEE_CHARGE, result.ROOM_CHARGE, result.PEC_CHARGE, result.PEC_FEE_CHARGE,
                             result.DUE_CHARGE}),
              sums);
@@ -840,7 +855,7 @@ void TestBilling::customerConsumptionList()
     shop.openBill(shop.reservation(1, "甲", "2026-06-10 18:00:00", room, "JF1"), "2026-06-10 18:00:00");
 
     RecordingGrid all;
-    TPayBillInfoObj().ListCustomerConsumption("1", 0, all, QDate(), QDate());
+    TPayBillInfoObj().ListCustomerConsumption(ConsumptionScope::Everybody, 0, all, QDate(), QDate());
     QCOMPARE(all.titles, (QStringList{"档案编号", "姓名", "来电号码", "消费时间", "消费金额", "付款方式", "消费情况",
                                       "预定档案编号", "开始时间", "客房类型名称", "客房名称", "所持卡"}));
     QCOMPARE(all.links, ColumnSet{7});
@@ -851,9 +866,9 @@ void TestBilling::customerConsumptionList()
                                           "查看消费情况", QString::number(a), "2026-06-01 18:00:00", "包间", "A1", "金卡"}));
 
     RecordingGrid one;
-    TPayBillInfoObj().ListCustomerConsumption("0", 1, one, QDate(2026, 6, 2), QDate(2026, 6, 9));
+    TPayBillInfoObj().ListCustomerConsumption(ConsumptionScope::OneCustomer, 1, one, QDate(2026, 6, 2), QDate(2026, 6, 9));
     QCOMPARE(one.column("消费金额"), QStringList{"60"});
-    TPayBillInfoObj().ListCustomerConsumption("0", 2, one, QDate(), QDate());
+    TPayBillInfoObj().ListCustomerConsumption(ConsumptionScope::OneCustomer, 2, one, QDate(), QDate());
     QCOMPARE(one.column("消费金额"), QStringList{"80"});
 }
 
@@ -882,8 +897,8 @@ void TestBilling::failedStatementsReportFalse()
     // Lookups and listings show their box and leave results empty and the grid as it was.
     TBillInfoObj().ListDestineLines(destine, grid);
     QCOMPARE(grid.rows.size(), 1);
-    QCOMPARE(TBillAccountInfoObj().ComputeBillCharges(bill).Charged, 0.0);
-    QVERIFY(TBillInfoObj().BillMonths().isEmpty());
+    QVERIFY(!TBillAccountInfoObj().ComputeBillCharges(bill));
+    QVERIFY(!TBillInfoObj().BillMonths());
     QVERIFY(db.messages.shown.last().text.startsWith(QStringLiteral("您输入的SQL语句查询出错！")));
     QCOMPARE(db.messages.shown.size(), 6);
 }

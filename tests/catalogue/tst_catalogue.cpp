@@ -54,10 +54,10 @@ void TestCatalogue::lookupsOfOneItem()
     addItem(db, QStringLiteral("其它"), QStringLiteral("QT"), 99, 99);
     const int id = exists ? addItem(db, QStringLiteral("卤水拼盆"), quickKey, price, group, feeFlag) : 999;
     TRecourceInfoObj items;
-    QCOMPARE(items.GetResourceGroupId(QString::number(id)), group);
-    QCOMPARE(items.GetQuickKey(QString::number(id)), quickKey);
-    QCOMPARE(items.GetUnitCharge(QString::number(id)), price);
-    QCOMPARE(items.IsResourceDiscountable(id), discountable);
+    QCOMPARE(items.GetResourceGroupId(id).value(), group);
+    QCOMPARE(items.GetQuickKey(id).value(), quickKey);
+    QCOMPARE(items.GetUnitCharge(id).value(), price);
+    QCOMPARE(items.IsResourceDiscountable(id).value(), discountable);
     QVERIFY(db.messages.shown.isEmpty());
 }
 
@@ -81,10 +81,10 @@ void TestCatalogue::quickKeysIgnoreLetterCase()
     TestDatabase db;
     const int id = addItem(db, QStringLiteral("卤水拼盆"), stored, 38, 1);
     TRecourceInfoObj items;
-    QCOMPARE(items.QuickKeyExists(asked), exists);
+    QCOMPARE(items.QuickKeyExists(asked).value(), exists);
     // The item itself never counts against its own key; another item does.
-    QVERIFY(!items.QuickKeyUsedByOther(stored.toUpper(), QString::number(id)));
-    QCOMPARE(items.QuickKeyUsedByOther(asked, QString::number(id + 1)), exists);
+    QVERIFY(!items.QuickKeyUsedByOther(stored.toUpper(), id).value());
+    QCOMPARE(items.QuickKeyUsedByOther(asked, id + 1).value(), exists);
 }
 
 void TestCatalogue::quickKeyListShowsPrefixMatchesOfEveryState()

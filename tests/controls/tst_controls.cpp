@@ -422,18 +422,18 @@ void TestControls::singleValues()
 {
     TestDatabase db;
     TFunction function;
-    QCOMPARE(function.GetMaxBillAccount(), 0);
+    QCOMPARE(function.GetMaxBillAccount().value(), 0);
     db.exec("INSERT INTO BILL_ACCOUNT (BILL_ID, BILL_ACCOUNT, CREATE_DATE, STATE, GROUP_FLAG) VALUES "
             "(1, 12, '2026-06-15 12:00:00', 'G0A', '0'), (2, 9, '2026-06-15 12:00:00', 'G0A', '0')");
-    QCOMPARE(function.GetMaxBillAccount(), 12);
+    QCOMPARE(function.GetMaxBillAccount().value(), 12);
 
     const int card = insertId(db, "PAY_METHOD", "PAY_METHOD_NAME, CREATE_DATE, STATE", "'刷卡', '2026-01-01 00:00:00', 'G0X'", {}, "PAY_METHOD");
     const int cash = insertId(db, "PAY_METHOD", "PAY_METHOD_NAME, CREATE_DATE, STATE", "'现金', '2026-01-01 00:00:00', 'G0A'", {}, "PAY_METHOD");
     db.exec("INSERT INTO PAY_BILL (BILL_ID, BILL_ACCOUNT, PAY_METHOD, CREATE_DATE, STATE) VALUES "
             "(5, 12, :a, '2026-06-15 12:00:00', 'G0A'), (5, 12, :b, '2026-06-15 12:00:00', 'G0A')",
             {{"a", card}, {"b", cash}});
-    QCOMPARE(function.GetPayMethodNameOfBill(5), QStringLiteral("刷卡"));
-    QCOMPARE(function.GetPayMethodNameOfBill(6), QString());
+    QCOMPARE(function.GetPayMethodNameOfBill(5).value(), QStringLiteral("刷卡"));
+    QCOMPARE(function.GetPayMethodNameOfBill(6).value(), QString());
     QVERIFY(db.messages.shown.isEmpty());
 }
 

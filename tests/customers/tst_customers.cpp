@@ -22,7 +22,9 @@ private slots:
     void commentListsFilter_data();
     void commentListsFilter();
     void commentUpdateAndDeleteHitOnlyTheirRow();
+    void recommenderLinkMovesWithTheFile_data();
     void recommenderLinkMovesWithTheFile();
+    void clearingTheRecommenderRemovesOnlyItsLink_data();
     void clearingTheRecommenderRemovesOnlyItsLink();
     void aFailedStatementReportsFalseAndShowsTheError();
 };
@@ -92,17 +94,33 @@ QStringList links(TestDatabase &db, int servId)
     return result;
 }
 
-// Saves a change of the file's recommender the way the customer file form does it: the link
-// first (it reads the recommender being replaced from the file), then the file.
-bool changeRecommender(int servId, int recommendId)
+// The customer file form writes the link and the file in one transaction, in either order.
+enum class LinkOrder { LinkFirst, FileFirst };
+
+void addOrders()
 {
-    TRecommendInfoObj recommends;
-    const bool linked = recommendId != 0 ? recommends.UpdateRecommend(link(servId, recommendId))
-                                         : recommends.DeleteRecommend(link(servId, 0));
-    TServiceInfoObj services;
-    TService s = customer(servId, QStringLiteral("客户"));
-    s.RECOMMEND_ID = recommendId;
-    return linked && services.UpdateService(s);
+    QTest::addColumn<LinkOrder>("order");
+    QTest::newRow("link before file") << LinkOrder::LinkFirst;
+    QTest::newRow("file before link") << LinkOrder::FileFirst;
+}
+
+// Saves a change of the file's recommender the way the customer file form does it: the
+// recommender being replaced is the one the form loaded with the file.
+bool changeRecommender(TestDatabase &db, LinkOrder order, int servId, int recommendId)
+{
+    const int previous = db.value(QStringLiteral("SELECT RECOMMEND_ID FROM SERVICE WHERE SERV_ID = :s"),
+                                  {{"s", servId}}).toInt();
+    const auto writeLink = [&] {
+        TRecommendInfoObj recommends;
+        return recommendId != 0 ? recommends.UpdateRecommend(link(servId, recommendId), previous)
+                                : recommends.DeleteRecommend(link(servId, 0), previous);
+    };
+    const auto writeFile = [&] {
+        TService s = customer(servId, QStringLiteral("客户"));
+        s.RECOMMEND_ID = recommendId;
+        return TServiceInfoObj().UpdateService(s);
+    };
+    return order == LinkOrder::LinkFirst ? writeLink() && writeFile() : writeFile() && writeLink();
 }
 
 } // namespace
@@ -111,21 +129,21 @@ void TestCustomers::maxServIdFollowsTheHighestNumber()
 {
     TestDatabase db;
     TServiceInfoObj services;
-    QCOMPARE(services.GetMaxServId(), 0);
+    QCOMPARE(services.GetMaxServId().value(), 0);
 
     add(customer(1, QStringLiteral("张三")));
     add(customer(7, QStringLiteral("李四")));
     add(customer(3, QStringLiteral("王五")));
-    QCOMPARE(services.GetMaxServId(), 7);
+    QCOMPARE(services.GetMaxServId().value(), 7);
 
     // A deleted number comes back only when it was the highest.
     QVERIFY(services.DeleteService(3));
-    QCOMPARE(services.GetMaxServId(), 7);
+    QCOMPARE(services.GetMaxServId().value(), 7);
     QVERIFY(services.DeleteService(7));
-    QCOMPARE(services.GetMaxServId(), 1);
+    QCOMPARE(services.GetMaxServId().value(), 1);
 
     QVERIFY(services.DeleteAllServices());
-    QCOMPARE(services.GetMaxServId(), 0);
+    QCOMPARE(services.GetMaxServId().value(), 0);
     QVERIFY(db.messages.shown.isEmpty());
 }
 
@@ -165,7 +183,7 @@ void TestCustomers::phoneLookups()
     add(invalid);
 
     TServiceInfoObj services;
-    QCOMPARE(services.ServiceExistsByPhone(phone), exists);
+    QCOMPARE(services.ServiceExistsByPhone(phone).value(), exists);
     TService found;
     found.SERV_ID = 99; // the lookup overwrites whatever the caller had
     services.GetServiceByPhone(phone, found);
@@ -366,33 +384,34 @@ void TestCustomers::sexWords()
     QCOMPARE(found.SEX, lookupWord);
 
     RecordingGrid comments;
-    TPCommentInfoObj().ListComments(QStringLiteral("0"), QStringLiteral("1"), comments);
+    TPCommentInfoObj().ListComments(CommentScope::OneCustomer, 1, comments);
     QCOMPARE(comments.cell(0, QStringLiteral("性别")), lookupWord);
 }
 
 void TestCustomers::commentListsFilter_data()
 {
-    QTest::addColumn<QString>("flag");
-    QTest::addColumn<QString>("servId");
+    QTest::addColumn<CommentScope>("scope");
+    QTest::addColumn<int>("servId");
     QTest::addColumn<QDate>("firstDay"); // null: ListComments
     QTest::addColumn<QDate>("lastDay");
     QTest::addColumn<QStringList>("texts");
 
     const QStringList all = {"a1-早", "b1", "a2-末日最后一秒", "a3-次日", "b2-无档案"};
-    QTest::newRow("one customer") << "0" << "1" << QDate() << QDate() << QStringList({"a1-早", "a2-末日最后一秒", "a3-次日"});
-    QTest::newRow("flag trimmed") << " 0 " << "1" << QDate() << QDate() << QStringList({"a1-早", "a2-末日最后一秒", "a3-次日"});
-    QTest::newRow("everybody ignores the number") << "1" << "1" << QDate() << QDate() << all;
+    const auto one = CommentScope::OneCustomer;
+    const auto everybody = CommentScope::Everybody;
+    QTest::newRow("one customer") << one << 1 << QDate() << QDate() << QStringList({"a1-早", "a2-末日最后一秒", "a3-次日"});
+    QTest::newRow("everybody ignores the number") << everybody << 1 << QDate() << QDate() << all;
     QTest::newRow("everybody, range with the whole last day")
-        << "1" << "" << QDate(2026, 3, 1) << QDate(2026, 3, 2) << QStringList({"b1", "a2-末日最后一秒"});
+        << everybody << 0 << QDate(2026, 3, 1) << QDate(2026, 3, 2) << QStringList({"b1", "a2-末日最后一秒"});
     QTest::newRow("one customer in a range")
-        << "0" << "1" << QDate(2026, 3, 1) << QDate(2026, 3, 3) << QStringList({"a2-末日最后一秒", "a3-次日"});
-    QTest::newRow("one day") << "1" << "" << QDate(2026, 2, 28) << QDate(2026, 2, 28) << QStringList({"a1-早"});
+        << one << 1 << QDate(2026, 3, 1) << QDate(2026, 3, 3) << QStringList({"a2-末日最后一秒", "a3-次日"});
+    QTest::newRow("one day") << everybody << 0 << QDate(2026, 2, 28) << QDate(2026, 2, 28) << QStringList({"a1-早"});
 }
 
 void TestCustomers::commentListsFilter()
 {
-    QFETCH(QString, flag);
-    QFETCH(QString, servId);
+    QFETCH(CommentScope, scope);
+    QFETCH(int, servId);
     QFETCH(QDate, firstDay);
     QFETCH(QDate, lastDay);
     QFETCH(QStringList, texts);
@@ -410,9 +429,9 @@ void TestCustomers::commentListsFilter()
 
     RecordingGrid grid;
     if (firstDay.isNull())
-        comments.ListComments(flag, servId, grid);
+        comments.ListComments(scope, servId, grid);
     else
-        comments.ListCommentsByDate(flag, servId, firstDay, lastDay, grid);
+        comments.ListCommentsByDate(scope, servId, firstDay, lastDay, grid);
     QCOMPARE(grid.column(QStringLiteral("客户留言")), texts);
     QCOMPARE(grid.titles, QStringList({"记录号", "档案编号", "客户名称", "联系电话", "性别", "生日", "工作单位",
                                        "职务", "喜好", "留言时间", "客户留言"}));
@@ -439,14 +458,20 @@ void TestCustomers::commentUpdateAndDeleteHitOnlyTheirRow()
              QStringLiteral("改过|2025-01-02 09:30:15"));
 
     // The row number alone is not enough: it must be this customer's comment.
-    QVERIFY(comments.DeleteComment(QString::number(first), QStringLiteral("2")));
+    QVERIFY(comments.DeleteComment(first, 2));
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERV_COMMENT")).toInt(), 2);
-    QVERIFY(comments.DeleteComment(QString::number(first), QStringLiteral(" 1 ")));
+    QVERIFY(comments.DeleteComment(first, 1));
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERV_COMMENT")).toInt(), 1);
+}
+
+void TestCustomers::recommenderLinkMovesWithTheFile_data()
+{
+    addOrders();
 }
 
 void TestCustomers::recommenderLinkMovesWithTheFile()
 {
+    QFETCH(LinkOrder, order);
     TestDatabase db;
     // Saved with recommender 3: the file and its link.
     TService s = customer(1, QStringLiteral("张三"));
@@ -460,19 +485,19 @@ void TestCustomers::recommenderLinkMovesWithTheFile()
     QVERIFY(recommends.AddRecommend(link(1, 5)));
     const QStringList others = links(db, 1).mid(1);
 
-    QVERIFY(changeRecommender(1, 8));
+    QVERIFY(changeRecommender(db, order, 1, 8));
     QCOMPARE(links(db, 1), QStringList{"8@" + mirror} + others);
     QCOMPARE(db.value(QStringLiteral("SELECT CREATE_DATE FROM SERV_RECOMMEND WHERE ROW_ID = :r"), {{"r", mirror}}).toString(),
              QStringLiteral("2025-01-02 09:30:15"));
 
     // Saving again with the same recommender changes nothing.
-    QVERIFY(changeRecommender(1, 8));
+    QVERIFY(changeRecommender(db, order, 1, 8));
     QCOMPARE(links(db, 1), QStringList{"8@" + mirror} + others);
 
     // A file without a recommender gets its link when one is chosen.
     add(customer(2, QStringLiteral("李四")));
     QVERIFY(recommends.AddRecommend(link(2, 5)));
-    QVERIFY(changeRecommender(2, 6));
+    QVERIFY(changeRecommender(db, order, 2, 6));
     QCOMPARE(links(db, 2).size(), 2);
     QVERIFY(links(db, 2).first().startsWith(QLatin1String("5@")));
     QVERIFY(links(db, 2).last().startsWith(QLatin1String("6@")));
@@ -480,8 +505,14 @@ void TestCustomers::recommenderLinkMovesWithTheFile()
     QVERIFY(db.messages.shown.isEmpty());
 }
 
+void TestCustomers::clearingTheRecommenderRemovesOnlyItsLink_data()
+{
+    addOrders();
+}
+
 void TestCustomers::clearingTheRecommenderRemovesOnlyItsLink()
 {
+    QFETCH(LinkOrder, order);
     TestDatabase db;
     TService s = customer(1, QStringLiteral("张三"));
     s.RECOMMEND_ID = 3;
@@ -493,19 +524,19 @@ void TestCustomers::clearingTheRecommenderRemovesOnlyItsLink()
     QVERIFY(recommends.AddRecommend(link(2, 3)));
     const QStringList before = links(db, 1);
 
-    QVERIFY(changeRecommender(1, 0));
+    QVERIFY(changeRecommender(db, order, 1, 0));
     QCOMPARE(links(db, 1), QStringList({before.at(0), before.at(2)}));
     QCOMPARE(links(db, 2).size(), 1);
     QCOMPARE(db.value(QStringLiteral("SELECT RECOMMEND_ID FROM SERVICE WHERE SERV_ID = 1")).toInt(), 0);
 
     // Without a recommender in the file there is nothing left to clear.
-    QVERIFY(changeRecommender(1, 0));
+    QVERIFY(changeRecommender(db, order, 1, 0));
     QCOMPARE(links(db, 1).size(), 2);
 
     // An explicit recommender removes every link of the pair; a row number removes one link.
-    QVERIFY(recommends.DeleteRecommend(link(1, 3)));
+    QVERIFY(recommends.DeleteRecommend(link(1, 3), 0));
     QCOMPARE(links(db, 1), QStringList({before.at(0)}));
-    QVERIFY(recommends.DeleteRecommendRow(before.at(0).section(QLatin1Char('@'), 1)));
+    QVERIFY(recommends.DeleteRecommendRow(before.at(0).section(QLatin1Char('@'), 1).toInt()));
     QVERIFY(links(db, 1).isEmpty());
     QCOMPARE(links(db, 2).size(), 1);
 }
@@ -517,7 +548,7 @@ void TestCustomers::aFailedStatementReportsFalseAndShowsTheError()
     db.exec(QStringLiteral("DROP TABLE SERV_RECOMMEND"));
     TRecommendInfoObj recommends;
     QVERIFY(!recommends.AddRecommend(link(1, 3)));
-    QVERIFY(!recommends.UpdateRecommend(link(1, 3)));
+    QVERIFY(!recommends.UpdateRecommend(link(1, 3), 0));
     QCOMPARE(db.messages.shown.size(), 2);
     QVERIFY(db.messages.shown.first().text.startsWith(QStringLiteral("您输入的SQL语句出错！\n")));
 

@@ -26,7 +26,9 @@ private slots:
 
     void poolHandsOutAtMostTenKeptQueries();
     void poolReusesReleasedQuery();
-    void poolSetsMissingParametersToEmptyText();
+    void poolBindsTypedValuesAndShowsTheErrorBox();
+    void missingPlaceholderValueFailsAndWritesNothing_data();
+    void missingPlaceholderValueFailsAndWritesNothing();
 
     void schemaScriptRunsTwice();
     void collations_data();
@@ -68,7 +70,9 @@ void TestData::queryLayerShowsErrorBoxes()
     QVERIFY(!pub.Query().next());
     QCOMPARE(db.messages.shown.size(), 1);
     const MessageBox box = db.messages.shown.first();
-    QCOMPARE(box.text, message + QLatin1Char('\n') + sql);
+    // The sentence, the statement, and the database's own words below them.
+    QVERIFY(box.text.startsWith(message + QLatin1Char('\n') + sql + QLatin1Char('\n')));
+    QVERIFY(box.text.size() > message.size() + sql.size() + 2);
     QCOMPARE(box.caption, QStringLiteral("错误"));
     QCOMPARE(box.icon, MessageIcon::Error);
     QCOMPARE(box.buttons, int(MessageButton::Ok));
@@ -90,7 +94,7 @@ void TestData::queryLayerBindsValues()
                           {{"name", name}}));
     QVERIFY(pub.Query().next());
     QCOMPARE(pub.Query().value(QStringLiteral("卡名")).toString(), name);
-    QCOMPARE(pub.scalar(QStringLiteral("SELECT CARD_ID FROM CARD")).toInt(), 1);
+    QCOMPARE(pub.intValue(QStringLiteral("SELECT CARD_ID FROM CARD")), std::optional<int>(1));
     auto own = pub.OpenNewQuery(QStringLiteral("SELECT STATE FROM CARD WHERE CARD_ID = :id"), {{"id", 1}});
     QVERIFY(own->next());
     QCOMPARE(own->value(0).toString(), QStringLiteral("G0A"));
@@ -182,20 +186,46 @@ void TestData::poolReusesReleasedQuery()
     QVERIFY(other.get() != first); // a borrowed query is not handed out twice
 }
 
-void TestData::poolSetsMissingParametersToEmptyText()
+void TestData::poolBindsTypedValuesAndShowsTheErrorBox()
 {
     TestDatabase db;
     TDBPool pool(db.connection());
     IDBQueryPtr query = pool.GetQuery();
-    QVERIFY(query->OpenSQL(QStringLiteral("SELECT :given, :missing, :missing IS NULL"), {QStringLiteral("given=a=b")}));
+    QVERIFY(query->OpenSQL(QStringLiteral("SELECT :given, :nothing IS NULL"), {{"given", "a=b"}, {"nothing", QVariant()}}));
     QVERIFY(query->GetADOQuery().next());
     QCOMPARE(query->GetADOQuery().value(0).toString(), QStringLiteral("a=b"));
-    QCOMPARE(query->GetADOQuery().value(1).toString(), QString());
-    QCOMPARE(query->GetADOQuery().value(2).toInt(), 0); // empty text, not NULL
-    // An execution error reaches the caller instead of a box.
+    QCOMPARE(query->GetADOQuery().value(1).toInt(), 1); // a NULL the caller asked for
     QVERIFY(!query->ExecSQLText(QStringLiteral("DELETE FROM NO_SUCH_TABLE")));
-    QVERIFY(query->GetADOQuery().lastError().isValid());
-    QVERIFY(db.messages.shown.isEmpty());
+    QCOMPARE(db.messages.shown.size(), 1);
+    QVERIFY(db.messages.shown.first().text.startsWith(QStringLiteral("您输入的SQL语句出错！\nDELETE FROM NO_SUCH_TABLE")));
+}
+
+void TestData::missingPlaceholderValueFailsAndWritesNothing_data()
+{
+    QTest::addColumn<bool>("pooled");
+    QTest::newRow("statement object") << false;
+    QTest::newRow("pooled query") << true;
+}
+
+void TestData::missingPlaceholderValueFailsAndWritesNothing()
+{
+    QFETCH(bool, pooled);
+    TestDatabase db;
+    const QString insert = QStringLiteral("INSERT INTO CARD (CARD_NAME, CREATE_DATE, STATE) VALUES (:name, :at, :state)");
+    // ":state" misspelt as "stat": it must not be stored as NULL.
+    const SqlParams values{{"name", "金卡"}, {"at", "2026-01-01 10:00:00"}, {"stat", "G0A"}};
+    bool ok = true;
+    if (pooled) {
+        TDBPool pool(db.connection());
+        ok = pool.GetQuery()->ExecSQLText(insert, values);
+    } else {
+        ok = TPublic().ExecSQL(insert, values);
+    }
+    QVERIFY(!ok);
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM CARD")).toInt(), 0);
+    QCOMPARE(db.messages.shown.size(), 1);
+    QVERIFY(db.messages.shown.first().text.contains(QStringLiteral("state")));
+    QCOMPARE(db.messages.shown.first().caption, QStringLiteral("错误"));
 }
 
 void TestData::schemaScriptRunsTwice()

@@ -181,7 +181,7 @@ void TestReservations::slotCheck()
     book(db, room, existing, existingPay);
 
     TDestineInfoObj destines;
-    QCOMPARE(destines.CheckDestineSlot(QString::number(room), QStringLiteral("牡丹厅"), start), refusal.isEmpty());
+    QCOMPARE(destines.CheckDestineSlot(room, QStringLiteral("牡丹厅"), start), refusal.isEmpty());
     if (refusal.isEmpty()) {
         QVERIFY(db.messages.shown.isEmpty());
     } else {
@@ -191,7 +191,7 @@ void TestReservations::slotCheck()
     }
     // Another room's slot is never touched by this booking.
     db.messages.clear();
-    QVERIFY(destines.CheckDestineSlot(QString::number(other), QStringLiteral("芙蓉厅"), start));
+    QVERIFY(destines.CheckDestineSlot(other, QStringLiteral("芙蓉厅"), start));
     QVERIFY(db.messages.shown.isEmpty());
 }
 
@@ -201,7 +201,7 @@ void TestReservations::pastDayRefusedBeforeAnyQuery()
     // Without the table any query would fail with an error box of its own.
     db.exec(QStringLiteral("DROP TABLE DESTINE"));
     TDestineInfoObj destines;
-    QVERIFY(!destines.CheckDestineSlot(QStringLiteral("1"), QStringLiteral("牡丹厅"), at(Today.addDays(-1), 23, 59)));
+    QVERIFY(!destines.CheckDestineSlot(1, QStringLiteral("牡丹厅"), at(Today.addDays(-1), 23, 59)));
     QCOMPARE(db.messages.shown.size(), 1);
     QCOMPARE(db.messages.shown[0].text, QStringLiteral("预定时间小于当前时间,不能预定！"));
     QCOMPARE(db.messages.shown[0].caption, QStringLiteral("提醒"));
@@ -238,8 +238,8 @@ void TestReservations::isRoomDestined()
     const int other = addRoom(db, QStringLiteral("芙蓉厅"), type);
     book(db, room, start, payState);
     TDestineInfoObj destines;
-    QCOMPARE(destines.IsRoomDestined(QString::number(room), hour, day), destined);
-    QVERIFY(!destines.IsRoomDestined(QString::number(other), hour, day));
+    QCOMPARE(destines.IsRoomDestined(room, hour, day).value(), destined);
+    QVERIFY(!destines.IsRoomDestined(other, hour, day).value());
 }
 
 void TestReservations::payStateReadWriteAndDelete()
@@ -249,13 +249,13 @@ void TestReservations::payStateReadWriteAndDelete()
     const int id = book(db, room, at(Today, 12));
     const int kept = book(db, room, at(Today, 18));
     TDestineInfoObj destines;
-    QVERIFY(destines.HasPayState(QString::number(id), QStringLiteral("JF0")));
-    QVERIFY(!destines.HasPayState(QString::number(id), QStringLiteral("JF1")));
-    QVERIFY(destines.SetPayState(QString::number(id), QStringLiteral("JF1")));
-    QVERIFY(destines.HasPayState(QString::number(id), QStringLiteral("JF1")));
-    QVERIFY(destines.HasPayState(QString::number(kept), QStringLiteral("JF0")));
+    QVERIFY(destines.HasPayState(id, QStringLiteral("JF0")).value());
+    QVERIFY(!destines.HasPayState(id, QStringLiteral("JF1")).value());
+    QVERIFY(destines.SetPayState(id, QStringLiteral("JF1")));
+    QVERIFY(destines.HasPayState(id, QStringLiteral("JF1")).value());
+    QVERIFY(destines.HasPayState(kept, QStringLiteral("JF0")).value());
     QVERIFY(destines.DeleteDestine(id));
-    QVERIFY(!destines.HasPayState(QString::number(id), QStringLiteral("JF1")));
+    QVERIFY(!destines.HasPayState(id, QStringLiteral("JF1")).value());
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM DESTINE")).toInt(), 1);
 }
 
@@ -270,7 +270,7 @@ void TestReservations::showDestineHidesTheRecordFields()
     d.DESTINE_FLAG = QStringLiteral("1");
     d.PAY_STATE = QStringLiteral("JF1");
     QVERIFY(TDestineInfoObj().AddDestine(d));
-    const QString id = db.value(QStringLiteral("SELECT MAX(DESTINE_ID) FROM DESTINE")).toString();
+    const int id = db.value(QStringLiteral("SELECT MAX(DESTINE_ID) FROM DESTINE")).toInt();
 
     RecordingGrid grid;
     TDestineInfoObj().ShowDestine(grid, id, Today.addDays(1));
@@ -284,7 +284,7 @@ void TestReservations::showDestineHidesTheRecordFields()
     QCOMPARE(grid.hidden.size(), 25);
     QVERIFY(grid.hidden.contains(1) && grid.hidden.contains(25) && !grid.hidden.contains(26));
     QCOMPARE(grid.rows.size(), 1);
-    QCOMPARE(grid.cell(0, "预定档案编号"), id);
+    QCOMPARE(grid.cell(0, "预定档案编号"), QString::number(id));
     QCOMPARE(grid.cell(0, "性别"), QStringLiteral("女"));
     QCOMPARE(grid.cell(0, "所持卡"), QStringLiteral("金卡"));
     QCOMPARE(grid.cell(0, "预定标志"), QStringLiteral("前台预定"));
@@ -310,10 +310,8 @@ void TestReservations::destineListForTodayAndLaterDays()
     book(db, lotus, at(Today.addDays(2), 18), "XX9");
 
     RecordingGrid grid;
-    QString label = QStringLiteral("unchanged");
     TDestineInfoObj destines;
-    destines.ShowDestineList(grid, QString(), label, QString(), Today);
-    QCOMPARE(label, QStringLiteral("当前占用客房数:3"));
+    QCOMPARE(destines.ShowDestineList(grid, 0, MealSlot::WholeDay, Today).value(), 3);
     QVERIFY(grid.hidden.isEmpty());
     QCOMPARE(grid.titles.size(), 33);
     // Type name, then room name: 大包间 before 小包间 in pinyin order.
@@ -323,13 +321,11 @@ void TestReservations::destineListForTodayAndLaterDays()
     QVERIFY(grid.column("消费状态").contains("已结账") && grid.column("消费状态").contains("未结账"));
 
     // A later day shows every room as reserved, whatever its state now.
-    destines.ShowDestineList(grid, QString(), label, QString(), Today.addDays(2));
-    QCOMPARE(label, QStringLiteral("当前占用客房数:2"));
+    QCOMPARE(destines.ShowDestineList(grid, 0, MealSlot::WholeDay, Today.addDays(2)).value(), 2);
     QCOMPARE(grid.column("使用状态"), (QStringList{"预占", "预占"}));
     QCOMPARE(grid.column("消费状态"), (QStringList{"未结账", "未消费"}));
 
-    destines.ShowDestineList(grid, QString(), label, QString(), Today.addDays(1));
-    QCOMPARE(label, QStringLiteral("当前占用客房数:0"));
+    QCOMPARE(destines.ShowDestineList(grid, 0, MealSlot::WholeDay, Today.addDays(1)).value(), 0);
     QVERIFY(grid.rows.isEmpty());
 }
 
@@ -345,15 +341,13 @@ void TestReservations::destineListFilters()
     book(db, lotus, at(Today, 0));
 
     RecordingGrid grid;
-    QString label;
     TDestineInfoObj destines;
-    destines.ShowDestineList(grid, QString(), label, QStringLiteral("0"), Today);
+    destines.ShowDestineList(grid, 0, MealSlot::Midday, Today);
     QCOMPARE(grid.column("开始时间"), (QStringList{"2026-06-15 15:59:59", "2026-06-15 00:00:00"}));
-    destines.ShowDestineList(grid, QString(), label, QStringLiteral("1"), Today);
+    destines.ShowDestineList(grid, 0, MealSlot::Evening, Today);
     QCOMPARE(grid.column("开始时间"), (QStringList{"2026-06-15 16:00:00"}));
-    destines.ShowDestineList(grid, QString::number(small), label, QStringLiteral("9"), Today);
+    QCOMPARE(destines.ShowDestineList(grid, small, DestineSlot::fromKey(QStringLiteral("9")), Today).value(), 1);
     QCOMPARE(grid.column("客房名称"), (QStringList{"荷花厅"}));
-    QCOMPARE(label, QStringLiteral("当前占用客房数:1"));
 }
 
 void TestReservations::roomUseStateOfEachRoom()
@@ -372,20 +366,19 @@ void TestReservations::roomUseStateOfEachRoom()
     Q_UNUSED(free);
 
     RecordingGrid grid;
-    QString label;
     TDestineInfoObj destines;
-    destines.ShowRoomUseState(grid, QString(), label, QStringLiteral("0"), Today, QStringLiteral("1"));
+    const int rooms = destines.ShowRoomUseState(grid, 0, MealSlot::Midday, Today, RoomTypeFilter::AllTypes).value();
     QCOMPARE(grid.hidden, (ColumnSet{1, 2}));
     QCOMPARE(grid.titles.mid(2), (QStringList{"客房名称", "使用状态"}));
     QCOMPARE(grid.column("客房名称"), (QStringList{"A空房", "B已结", "C预定", "D消费", "E晚上"}));
     // The room's stored state does not matter: the reservations of the slot decide.
     QCOMPARE(grid.column("使用状态"), (QStringList{"空闲", "空闲", "预占", "占用", "空闲"}));
-    QCOMPARE(label, QStringLiteral("客房数:5"));
+    QCOMPARE(rooms, 5);
 
-    destines.ShowRoomUseState(grid, QString(), label, QStringLiteral("1"), Today, QStringLiteral("1"));
+    destines.ShowRoomUseState(grid, 0, MealSlot::Evening, Today, RoomTypeFilter::AllTypes);
     QCOMPARE(grid.column("使用状态"), (QStringList{"空闲", "空闲", "空闲", "空闲", "预占"}));
     // No slot: the whole day, one row per room still.
-    destines.ShowRoomUseState(grid, QString(), label, QString(), Today, QStringLiteral("1"));
+    destines.ShowRoomUseState(grid, 0, MealSlot::WholeDay, Today, RoomTypeFilter::AllTypes);
     QCOMPARE(grid.column("客房名称"), (QStringList{"A空房", "B已结", "C预定", "D消费", "E晚上"}));
 }
 
@@ -401,11 +394,9 @@ void TestReservations::roomUseStateLatestStartMustBeNewest()
     book(db, disagreeing, at(Today, 11), "JF1");
 
     RecordingGrid grid;
-    QString label;
-    TDestineInfoObj().ShowRoomUseState(grid, QString(), label, QStringLiteral("0"), Today, QStringLiteral("1"));
+    QCOMPARE(TDestineInfoObj().ShowRoomUseState(grid, 0, MealSlot::Midday, Today, RoomTypeFilter::AllTypes).value(), 1);
     QCOMPARE(grid.column("客房名称"), (QStringList{"牡丹厅"}));
     QCOMPARE(grid.column("使用状态"), (QStringList{"占用"}));
-    QCOMPARE(label, QStringLiteral("客房数:1"));
 }
 
 void TestReservations::roomUseStateTypeFilter()
@@ -420,21 +411,18 @@ void TestReservations::roomUseStateTypeFilter()
     book(db, booked, at(Today, 12));
 
     RecordingGrid grid;
-    QString label;
     TDestineInfoObj destines;
-    destines.ShowRoomUseState(grid, QString::number(small), label, QStringLiteral("0"), Today, QStringLiteral("0"));
+    QCOMPARE(destines.ShowRoomUseState(grid, small, MealSlot::Midday, Today, RoomTypeFilter::OneType).value(), 3);
     // Pinyin order within the type: du, he, ju.
     QCOMPARE(grid.column("客房名称"), (QStringList{"杜鹃厅", "荷花厅", "菊花厅"}));
     QCOMPARE(grid.column("使用状态"), (QStringList{"空闲", "空闲", "预占"}));
-    QCOMPARE(label, QStringLiteral("客房数:3"));
-    // Any other flag ignores the type: all rooms, ordered by type id first.
-    destines.ShowRoomUseState(grid, QString::number(small), label, QStringLiteral("0"), Today, QStringLiteral("1"));
+    // Every type: all rooms, ordered by type id first.
+    destines.ShowRoomUseState(grid, small, MealSlot::Midday, Today, RoomTypeFilter::AllTypes);
     QCOMPARE(grid.column("客房名称"), (QStringList{"牡丹厅", "杜鹃厅", "荷花厅", "菊花厅"}));
 
     const int empty = addRoomType(db, QStringLiteral("空类型"));
-    destines.ShowRoomUseState(grid, QString::number(empty), label, QStringLiteral("0"), Today, QStringLiteral("0"));
+    QCOMPARE(destines.ShowRoomUseState(grid, empty, MealSlot::Midday, Today, RoomTypeFilter::OneType).value(), 0);
     QVERIFY(grid.rows.isEmpty());
-    QCOMPARE(label, QStringLiteral("客房数:0"));
 }
 
 void TestReservations::markDestinedRoomsOnlyInTheCurrentSlot()
@@ -480,7 +468,7 @@ void TestReservations::missedCallsMatchEveryPhoneOfACustomer()
 
     RecordingGrid grid;
     TNotReceiveInfoObj calls;
-    calls.ShowNotReceive(QString(), grid, Today, Today.addDays(1));
+    calls.ShowNotReceive(0, grid, Today, Today.addDays(1));
     QCOMPARE(grid.titles, (QStringList{"来电号码", "来电时间", "处理状态", "档案编号", "客户名称", "性别",
                                        "生日", "工作单位", "职务", "喜好"}));
     QCOMPARE(grid.column("来电号码"), (QStringList{"222", "333", "333", "999"}));
@@ -493,9 +481,9 @@ void TestReservations::missedCallsMatchEveryPhoneOfACustomer()
     QVERIFY(grid.cell(3, "档案编号").isEmpty());
     QCOMPARE(grid.cell(3, "性别"), QStringLiteral("未知"));
 
-    calls.ShowNotReceive(QStringLiteral("101"), grid, Today, Today.addDays(2));
+    calls.ShowNotReceive(101, grid, Today, Today.addDays(2));
     QCOMPARE(grid.column("来电号码"), (QStringList{"222", "333", "111"}));
-    calls.ShowNotReceive(QString(), grid, Today.addDays(1), Today);
+    calls.ShowNotReceive(0, grid, Today.addDays(1), Today);
     QVERIFY(grid.rows.isEmpty());
 }
 
@@ -519,12 +507,12 @@ void TestReservations::answeredCallsIncludeTheWholeLastDay()
 
     RecordingGrid grid;
     TNotReceiveInfoObj calls;
-    calls.ShowReceived(QString(), grid, Today, Today.addDays(1));
+    calls.ShowReceived(0, grid, Today, Today.addDays(1));
     QCOMPARE(grid.titles, (QStringList{"来电号码", "来电时间", "档案编号", "客户名称", "性别", "生日",
                                        "工作单位", "职务", "喜好"}));
     QCOMPARE(grid.column("来电时间"), (QStringList{"2026-06-15 07:00:00", "2026-06-15 08:00:00"}));
     QCOMPARE(grid.column("性别"), (QStringList{"未知", "男"}));
-    calls.ShowReceived(QStringLiteral("7"), grid, Today, Today.addDays(1));
+    calls.ShowReceived(7, grid, Today, Today.addDays(1));
     QCOMPARE(grid.column("档案编号"), (QStringList{"7"}));
 }
 
@@ -538,27 +526,27 @@ void TestReservations::roomInfo()
     db.exec(QStringLiteral("INSERT INTO CONSUME (DESTINE_ID, SERV_ID, SERV_NAME, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, "
                            "MANAGER_ID, CREATE_DATE, STATE) VALUES (1, 7, '张三', :room, '牡丹厅', :type, 1, "
                            "'2026-06-15 12:00:00', 'G0A')"), {{"room", room}, {"type", type}});
-    const QString bill = db.value(QStringLiteral("SELECT MAX(BILL_ID) FROM CONSUME")).toString();
+    const int bill = db.value(QStringLiteral("SELECT MAX(BILL_ID) FROM CONSUME")).toInt();
     book(db, room, at(Today.addDays(-2), 12), "JF4");
     book(db, other, at(Today.addDays(-1), 12), "JF4");
     book(db, room, at(Today, 12), "JF1"); // newest, but not paid
 
     TRoomInfo rooms;
-    QCOMPARE(rooms.GetBillRoomId(bill), room);
-    QCOMPARE(rooms.GetBillRoomId(QStringLiteral("999")), 0);
-    QCOMPARE(rooms.GetLastRoomName(QStringLiteral("7")), QStringLiteral("荷花厅"));
-    QCOMPARE(rooms.GetLastRoomName(QStringLiteral("8")), QString());
-    QCOMPARE(rooms.GetRoomTypeId(QString::number(room)), type);
-    QCOMPARE(rooms.GetRoomTypeId(QStringLiteral("999")), 0);
+    QCOMPARE(rooms.GetBillRoomId(bill).value(), room);
+    QCOMPARE(rooms.GetBillRoomId(999).value(), 0);
+    QCOMPARE(rooms.GetLastRoomName(7).value(), QStringLiteral("荷花厅"));
+    QCOMPARE(rooms.GetLastRoomName(8).value(), QString());
+    QCOMPARE(rooms.GetRoomTypeId(room).value(), type);
+    QCOMPARE(rooms.GetRoomTypeId(999).value(), 0);
 
-    QVERIFY(!rooms.IsRoomInUse(QString::number(room)));
-    rooms.SetRoomUseState(room, QStringLiteral("1"));
+    QVERIFY(!rooms.IsRoomInUse(room).value());
+    QVERIFY(rooms.SetRoomUseState(room, QStringLiteral("1")));
     QCOMPARE(useState(db, room), QStringLiteral("1"));
-    QVERIFY(rooms.IsRoomInUse(QString::number(room)));
+    QVERIFY(rooms.IsRoomInUse(room).value());
     rooms.SetRoomUseState(room, QStringLiteral("2"));
-    QVERIFY(rooms.IsRoomInUse(QString::number(room)));
+    QVERIFY(rooms.IsRoomInUse(room).value());
     // An invalid room is never in use, whatever its state says.
-    QVERIFY(!rooms.IsRoomInUse(QString::number(other)));
+    QVERIFY(!rooms.IsRoomInUse(other).value());
     QVERIFY(db.messages.shown.isEmpty());
 }
 

@@ -147,12 +147,11 @@ void TMasterDataEditor::addButtons(const QString &add, const QString &modify, co
 void TMasterDataEditor::fillChoices(TComboKeyBox *box, const QString &sql, const SqlParams &params)
 {
     box->Clear();
-    if (!m_data.Open(sql, params))
+    const std::optional<KeyedTexts> entries = m_data.Choices(sql, params);
+    if (!entries)
         return;
-    QSqlQuery &query = m_data.Query();
-    while (query.next())
-        box->AddKeyItem(query.value(0).toString().trimmed(), query.value(1).toString().trimmed());
-    query.finish();
+    for (const KeyedText &entry : *entries)
+        box->AddKeyItem(entry.text, entry.key);
     box->setCurrentIndex(-1);
 }
 

@@ -61,8 +61,11 @@ bool TfrmResource::checkAdd()
           && require(chosen(CKB_FeeFlag), QStringLiteral("请选择是否打折!"))))
         return false;
     const QString quickKey = ed_QuickKey->text().trimmed();
-    return require(quickKey.isEmpty() || !TRecourceInfoObj().QuickKeyExists(quickKey),
-                   QStringLiteral("此快捷键已经被定义!"));
+    if (quickKey.isEmpty())
+        return true;
+    // A failed lookup has shown its box and saves nothing.
+    const std::optional<bool> taken = TRecourceInfoObj().QuickKeyExists(quickKey);
+    return taken && require(!*taken, QStringLiteral("此快捷键已经被定义!"));
 }
 
 bool TfrmResource::checkModify()
@@ -70,8 +73,9 @@ bool TfrmResource::checkModify()
     const QString quickKey = ed_QuickKey->text().trimmed();
     if (quickKey.isEmpty())
         return true;
-    const QString key = grid()->isEmpty() ? QString() : grid()->GetHiddenValue(QStringLiteral("RESOURCE_ID"), grid()->Row());
-    return require(!TRecourceInfoObj().QuickKeyUsedByOther(quickKey, key), QStringLiteral("此快捷键已经被定义!"));
+    const int key = grid()->isEmpty() ? 0 : grid()->GetHiddenValue(QStringLiteral("RESOURCE_ID"), grid()->Row()).toInt();
+    const std::optional<bool> taken = TRecourceInfoObj().QuickKeyUsedByOther(quickKey, key);
+    return taken && require(!*taken, QStringLiteral("此快捷键已经被定义!"));
 }
 
 SqlParams TfrmResource::values()

@@ -2,8 +2,7 @@
 
 #include "SumGrid.h"
 
-#include "StateCodes.h"
-#include "UnitDataConnPool.h"
+#include "ServiceClassUnit.h"
 
 #include "AppState.h"
 #include "Messages.h"
@@ -15,18 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QVBoxLayout>
 
 namespace {
-
-// Fields 8 to 15 are kept per row, out of view: GetChosenService reads them by name.
-const QString PickerColumns = QStringLiteral(
-    "SERV_ID 档案编号, SERV_NAME 客户名称, SERV_NBR 联系电话1, SERV_NBR2 联系电话2, SERV_NBR3 联系电话3, "
-    "CASE WHEN SEX = '0' THEN '男' ELSE '女' END 性别, SUBSTR(BIRTHDAY, 1, 10) 生日, "
-    "WORK_UNIT 单位, WORK_FUNCTION 职务, FAVOURITE 喜好, CARD_ID 所持卡, RECOMMEND_ID 客源, "
-    "DEPICTION 备注, POST_NBR 邮编, CAR_NBR 车牌号");
-const ColumnSet HiddenFields = {8, 9, 10, 11, 12, 13, 14, 15};
 
 QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
 {
@@ -45,16 +35,6 @@ QLineEdit *edit(const QString &name, const QString &label, QWidget *parent)
     e->setObjectName(name);
     e->setAccessibleName(label);
     return e;
-}
-
-// "%", "_" and the escape character typed into the name field are matched literally.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
 } // namespace
@@ -109,30 +89,15 @@ TfrmChooseServ::TfrmChooseServ(QWidget *parent)
     connect(SG_SERV, &TSumGrid::OnClick, this, &TfrmChooseServ::SG_SERVClick);
     connect(spbOk, &QPushButton::clicked, this, &TfrmChooseServ::spbOkClick);
     connect(spbExit, &QPushButton::clicked, this, &TfrmChooseServ::spbExitClick);
-
-    // The main window creates the pool after login; before that the picker runs its own query.
-    query = DBPool() ? DBPool()->GetQuery() : IDBQueryPtr(new TDBQuery(mainConnection()));
 }
 
 TfrmChooseServ::~TfrmChooseServ() = default;
-
-void TfrmChooseServ::listCustomers(const QString &conditions, const QStringList &params, const QString &order)
-{
-    const QString statement = QStringLiteral("SELECT %1 FROM SERVICE WHERE STATE = :valid%2%3")
-                                  .arg(PickerColumns, conditions, order);
-    if (!query->OpenSQL(statement, QStringList{QStringLiteral("valid=") + StateCode::Valid} + params)) {
-        appMessages().error(query->GetADOQuery().lastError().text());
-        return;
-    }
-    SG_SERV->ShowDataSet(query->GetDataSet(), AllRows, {}, {}, {}, {}, HiddenFields);
-    query->CloseQuery();
-}
 
 int TfrmChooseServ::ChooseService()
 {
     // The grid stretches its columns to its width, so it needs its real size before the fill.
     layout()->activate();
-    listCustomers(QString(), {}, QStringLiteral(" ORDER BY SERV_NAME COLLATE ZH"));
+    TServiceInfoObj().ListPickerServices(*SG_SERV, QString(), QString());
     const int result = appModalRunner().run(*this);
     setResult(result);
     return result;
@@ -140,17 +105,7 @@ int TfrmChooseServ::ChooseService()
 
 void TfrmChooseServ::spbChooseServClick()
 {
-    QString conditions;
-    QStringList params;
-    if (!edtName->text().isEmpty()) {
-        conditions += QStringLiteral(" AND SERV_NAME LIKE :name ESCAPE '\\'");
-        params << QStringLiteral("name=") + containsPattern(edtName->text());
-    }
-    if (!edtPhone->text().isEmpty()) {
-        conditions += QStringLiteral(" AND (SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone)");
-        params << QStringLiteral("phone=") + edtPhone->text();
-    }
-    listCustomers(conditions, params, QString());
+    TServiceInfoObj().ListPickerServices(*SG_SERV, edtName->text(), edtPhone->text());
 }
 
 void TfrmChooseServ::SG_SERVClick(int col, int row)

@@ -49,14 +49,10 @@ public slots:
     void spbExitClick();
 
 private:
-    void listCustomers(const QString &conditions, const QStringList &params, const QString &order);
-
     QLineEdit *edtName = nullptr;
     QLineEdit *edtPhone = nullptr;
     QPushButton *spbChooseServ = nullptr;
     TSumGrid *SG_SERV = nullptr;
     QPushButton *spbOk = nullptr;
     QPushButton *spbExit = nullptr;
-
-    IDBQueryPtr query;
 };

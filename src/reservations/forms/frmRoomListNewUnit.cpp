@@ -4,7 +4,7 @@
 #include "DataTypeEdit.h"
 #include "DestineClassUnit.h"
 #include "FormRegistry.h"
-#include "RoomClassUnit.h"
+#include "UnitFunction.h"
 #include "Settings.h"
 
 #include "AppState.h"
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +28,7 @@ const QString Free = QStringLiteral("空闲");
 const QString Reserved = QStringLiteral("预占");
 const QString Occupied = QStringLiteral("占用");
 const QString AllTypes = QStringLiteral("全部");
+const QString AllTypesKey = QStringLiteral("0");
 
 QString weekdayName(const QDate &day)
 {
@@ -39,16 +39,6 @@ QString weekdayName(const QDate &day)
 }
 
 } // namespace
-
-void TfrmRoomListNew::BoardList::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &,
-                                             const ColumnSet &, const ColumnSet &, const ColumnSet &,
-                                             const ColumnSet &)
-{
-    rows.clear();
-    while (rows.size() < rowLimit && dataSet.next())
-        rows.append({dataSet.value(QStringLiteral("客房名称")).toString().trimmed(),
-                     dataSet.value(QStringLiteral("使用状态")).toString()});
-}
 
 TfrmRoomListNew::TfrmRoomListNew(QWidget *parent)
     : QWidget(parent)
@@ -176,18 +166,13 @@ void TfrmRoomListNew::OpenRoomBoard(const QString &mode, const QDate &day)
 
     const bool evening = DestineSlot::isEvening(now.time().hour());
     cmbDayFlag->setItemIndex(evening ? 1 : 0);
-    QString count;
     TDestineInfoObj destines;
-    destines.ShowRoomUseState(boardList, QString(), count, evening ? DestineSlot::Evening : DestineSlot::Midday,
-                              tBegTime->date(), QStringLiteral("1"));
-    if (!count.isEmpty())
-        edtDesNum->setText(count);
+    showCount(destines.ShowRoomUseState(boardList, 0, evening ? MealSlot::Evening : MealSlot::Midday,
+                                        tBegTime->date(), RoomTypeFilter::AllTypes));
     destines.MarkDestinedRooms();
 
-    cmbRoomType->Clear();
-    for (const auto &[name, id] : ValidRoomTypes())
-        cmbRoomType->AddKeyItem(name, id);
-    cmbRoomType->AddKeyItem(AllTypes, QStringLiteral("0"));
+    TFunction().FillRoomTypeList(cmbRoomType);
+    cmbRoomType->AddKeyItem(AllTypes, AllTypesKey);
     cmbRoomType->setItemIndex(cmbRoomType->count() - 1);
 
     currentPage = 1;
@@ -228,18 +213,23 @@ void TfrmRoomListNew::reload()
     // With no room type chosen there is nothing sensible to show: the tiles stay as they are.
     if (cmbRoomType->ItemIndex() < 0)
         return;
-    const bool allTypes = cmbRoomType->currentText() == AllTypes;
-    QString count;
-    TDestineInfoObj().ShowRoomUseState(boardList, allTypes ? QString() : cmbRoomType->SelectedKey(), count,
-                                       cmbDayFlag->SelectedKey(), tBegTime->date(),
-                                       allTypes ? QStringLiteral("1") : QStringLiteral("0"));
-    if (count.isEmpty())
+    const bool allTypes = cmbRoomType->SelectedKey() == AllTypesKey;
+    const std::optional<int> count = TDestineInfoObj().ShowRoomUseState(
+        boardList, cmbRoomType->SelectedKey().toInt(), DestineSlot::fromKey(cmbDayFlag->SelectedKey()),
+        tBegTime->date(), allTypes ? RoomTypeFilter::AllTypes : RoomTypeFilter::OneType);
+    if (!count)
         return; // the query failed and has said so; keep what the board shows
-    edtDesNum->setText(count);
+    showCount(count);
     countPages();
     // A page that no longer exists (fewer rooms of a type) would show an empty board.
     currentPage = qMin(currentPage, pageCount);
     drawPage();
+}
+
+void TfrmRoomListNew::showCount(std::optional<int> rooms)
+{
+    if (rooms)
+        edtDesNum->setText(QStringLiteral("客房数:") + QString::number(*rooms));
 }
 
 void TfrmRoomListNew::drawPage()
@@ -250,9 +240,9 @@ void TfrmRoomListNew::drawPage()
     bool ended = false; // drawing stops at the first row past the end or without a name
     for (int i = 0; i < TilesPerPage; ++i) {
         const int row = (currentPage - 1) * TilesPerPage + i;
-        ended = ended || row >= boardList.rows.size() || boardList.rows[row].value(0).isEmpty();
+        ended = ended || row >= boardList.rows.size() || roomName(row).isEmpty();
         setTile(i, ended ? QString()
-                         : boardList.rows[row].value(1) + QLatin1Char('\n') + boardList.rows[row].value(0));
+                         : boardList.cell(row, QStringLiteral("使用状态")) + QLatin1Char('\n') + roomName(row));
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "ResultGrid.h"
+#include "ResultTable.h"
 
 #include <QDate>
 #include <QList>
+#include <optional>
 #include <QStringList>
+
 #include <QWidget>
 
 class QDateEdit;
@@ -42,14 +44,6 @@ public slots:
     void cmbDayFlagChange();
 
 private:
-    // The board list: the rows of the last successful ShowRoomUseState, never shown.
-    class BoardList final : public ResultGrid {
-    public:
-        QList<QStringList> rows; // room name, state text
-        void ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &, const ColumnSet &,
-                         const ColumnSet &, const ColumnSet &, const ColumnSet &) override;
-    };
-
     void buildControls();
     void reload();
     void drawPage();
@@ -57,6 +51,8 @@ private:
     void setTile(int index, const QString &text);
     void colourTile(int index);
     void countPages();
+    void showCount(std::optional<int> rooms);
+    QString roomName(int row) const { return boardList.cell(row, QStringLiteral("客房名称")).trimmed(); }
 
     QLabel *panTitle = nullptr;
     QLabel *labTime = nullptr;
@@ -71,7 +67,8 @@ private:
     QTimer *timeInfo = nullptr;
     QTimer *timeUpdateRoom = nullptr;
 
-    BoardList boardList;
+    // The rows of the last successful ShowRoomUseState, drawn as tiles.
+    ResultTable boardList;
     int currentPage = 1;
     int pageCount = 1;
     bool opening = false;

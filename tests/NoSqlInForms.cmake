@@ -1,0 +1,12 @@
+# Fails when a form or the shell holds SQL: statements belong to the record classes.
+file(GLOB_RECURSE sources ${ROOT}/src/*/forms/*.cpp ${ROOT}/src/*/forms/*.h ${ROOT}/src/shell/*.cpp ${ROOT}/src/shell/*.h)
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} lines REGEX "(^|[^A-Za-z_])(SELECT|INSERT|UPDATE|DELETE)([^A-Za-z_]|$)|QSqlQuery")
+  foreach(line IN LISTS lines)
+    string(APPEND found "${source}: ${line}\n")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "SQL outside the record classes:\n${found}")
+endif()

@@ -17,6 +17,10 @@ public:
     virtual QStringList emptyTableStatements(const QString &table) const = 0;
     // Settings and functions every new connection needs (pragmas, collations).
     virtual bool prepareConnection(QSqlDatabase &db, QString *error) const = 0;
+    // The statement that begins a unit of work holding the write lock from its start, so that a
+    // check followed by a write that depends on it (the slot check before a booking, the next
+    // customer number) cannot interleave with another desk doing the same.
+    virtual QString beginWriteTransaction() const = 0;
 
     static const Dialect &current();
 };
@@ -26,6 +30,7 @@ public:
     QString schemaScript() const override;
     QStringList emptyTableStatements(const QString &table) const override;
     bool prepareConnection(QSqlDatabase &db, QString *error) const override;
+    QString beginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 };
 
 // Splits a batch into its statements at lines holding only ";".

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QtGlobal>
 
 DbConnection::DbConnection(DatabaseServer &server, QString connectionName)
@@ -79,10 +80,10 @@ bool DbConnection::beginTrans()
     }
     if (!ensureOpen())
         return false;
-    QSqlDatabase db = database();
-    transactionOpen = db.transaction();
+    QSqlQuery begin(database());
+    transactionOpen = begin.exec(Dialect::current().beginWriteTransaction());
     if (!transactionOpen)
-        error = db.lastError().text();
+        error = begin.lastError().text();
     return transactionOpen;
 }
 

@@ -1,5 +1,10 @@
 #include "Messages.h"
 
+void Messages::plain(const QString &text)
+{
+    show({text, QString(), MessageIcon::None, int(MessageButton::Ok)});
+}
+
 void Messages::inform(const QString &text, const QString &caption)
 {
     show({text, caption, MessageIcon::Information, int(MessageButton::Ok)});

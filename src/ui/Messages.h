@@ -26,6 +26,8 @@ public:
     virtual MessageButton show(const MessageBox &box) = 0;
 
     // The shapes the program uses: an OK box with a caption and icon, and a Yes/No question.
+    // A plain box: the text and OK, no caption of its own and no icon.
+    void plain(const QString &text);
     void inform(const QString &text, const QString &caption = QStringLiteral("提示"));
     void warn(const QString &text, const QString &caption);
     void error(const QString &text, const QString &caption = QStringLiteral("错误"));

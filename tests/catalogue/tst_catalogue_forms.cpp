@@ -8,6 +8,8 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -156,7 +158,8 @@ void TestCatalogueForms::modifyWritesOnlyTheCurrentRow()
     auto form = open("TfrmPaySet"); // any editor will do for the empty-name prompt
     click(form.get(), "btnModify");
     QCOMPARE(f.db.messages.texts(), QStringList{"请选择要修改的付款方式！"});
-    QCOMPARE(lastBox(f).caption, QStringLiteral("提示"));
+    QCOMPARE(lastBox(f).caption, QString());
+    QCOMPARE(lastBox(f).icon, MessageIcon::None);
 
     auto types = open("TfrmRoomType");
     TSumGrid *grid = types->grid();
@@ -602,6 +605,8 @@ void TestCatalogueForms::stockInputAddModifyDelete()
     QCOMPARE(item->count(), 0);
     click(form.get(), "btnModify");
     QCOMPARE(f.db.messages.texts(), QStringList{"选择项目"});
+    QCOMPARE(lastBox(f).caption, QString());
+    QCOMPARE(lastBox(f).icon, MessageIcon::None);
 
     choose(subgroup, "酒水类");
     QCOMPARE(item->Items(), (QStringList{"啤酒", "红酒"}));
@@ -619,7 +624,12 @@ void TestCatalogueForms::stockInputAddModifyDelete()
     // Loading a record offers its subgroup's items even when another subgroup was chosen.
     choose(subgroup, "凉菜类");
     TSumGrid *grid = form->grid();
-    clickRow(grid, 1);
+    form->resize(900, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // A real click moves to the row and marks it once.
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(subgroup->currentText(), QStringLiteral("酒水类"));
     QCOMPARE(item->currentText(), QStringLiteral("啤酒"));
     QCOMPARE(edit(form.get(), "ed_InputNum")->text(), QStringLiteral("24"));
@@ -631,14 +641,41 @@ void TestCatalogueForms::stockInputAddModifyDelete()
                         "FROM RESOURCE_INPUT").toString(),
              QStringLiteral("%1/红酒/0/2026-06-15 00:00:00").arg(wine));
 
+    // Moving onto a row with the keyboard loads it and toggles its mark as a click does.
+    click(form.get(), "SB_Add");
+    choose(subgroup, "酒水类");
+    choose(item, "啤酒");
+    choose(box(form.get(), "CKB_State"), "有效");
+    click(form.get(), "SB_Add");
+    QCOMPARE(f.count("RESOURCE_INPUT"), 2);
+    grid->SelectRow(1, false);
+    grid->setFocus();
+    grid->setCurrentCell(1, 1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->Row(), 2);
+    QVERIFY(grid->IsRowSelected(2));
+    QCOMPARE(item->currentText(), QStringLiteral("啤酒"));
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QVERIFY(!grid->IsRowSelected(2));
+    grid->SelectRow(1, false);
+    grid->SelectRow(2, false);
+
     // Stock-in records are referenced by nothing: the delete only asks.
     f.addReservation(1, 1);
     f.db.messages.clear();
     grid->SelectRow(1, true);
+    grid->SelectRow(2, true);
     click(form.get(), "SB_del");
     QCOMPARE(f.db.messages.texts(), QStringList{"是否删除会员？"});
     QCOMPARE(f.count("RESOURCE_INPUT"), 0);
     QVERIFY(grid->isEmpty());
+
+    // The unlabelled picture closes the window as "退 出" does.
+    QToolButton *image = control<QToolButton>(form.get(), "SpeedButton1");
+    QVERIFY(image->text().isEmpty() || image->toolButtonStyle() == Qt::ToolButtonIconOnly);
+    image->click();
+    QVERIFY(!form->isVisible());
 }
 
 QTEST_MAIN(TestCatalogueForms)

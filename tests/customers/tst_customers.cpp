@@ -8,7 +8,8 @@ class TestCustomers : public QObject {
     Q_OBJECT
 
 private slots:
-    void maxServIdFollowsTheHighestNumber();
+    void customerNumbersAreNeverReused_data();
+    void customerNumbersAreNeverReused();
     void phoneLookups_data();
     void phoneLookups();
     void getServiceByPhoneFillsOnlyTheLookupFields();
@@ -125,25 +126,47 @@ bool changeRecommender(TestDatabase &db, LinkOrder order, int servId, int recomm
 
 } // namespace
 
-void TestCustomers::maxServIdFollowsTheHighestNumber()
+void TestCustomers::customerNumbersAreNeverReused_data()
 {
+    // Where the deleted customer's number is still used.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("insert");
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("a reservation") << "DESTINE"
+        << "INSERT INTO DESTINE (SERV_ID, SERV_NAME, SEX, MANAGER_ID, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, "
+           "STATE, DESTINE_FLAG, PAY_STATE) VALUES (:s, '李四', '0', 1, 1, 'A1', 1, '2026-06-01 18:00:00', 'G0A', '0', 'JF4')";
+    QTest::newRow("a consumption record") << "CONSUME"
+        << "INSERT INTO CONSUME (DESTINE_ID, SERV_ID, SERV_NAME, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, MANAGER_ID, CREATE_DATE, "
+           "STATE) VALUES (1, :s, '李四', 1, 'A1', 1, 1, '2026-06-01 18:00:00', 'G0A')";
+    QTest::newRow("a comment") << "SERV_COMMENT"
+        << "INSERT INTO SERV_COMMENT (SERV_ID, CREATE_DATE, DEPICTION) VALUES (:s, '2026-06-01 18:00:00', '好')";
+    QTest::newRow("a recommender link") << "SERV_RECOMMEND"
+        << "INSERT INTO SERV_RECOMMEND (SERV_ID, RECOMMEND_ID, CREATE_DATE, STATE) VALUES (:s, 3, '2026-06-01 18:00:00', 'G0A')";
+    QTest::newRow("a photo") << "SERV_PHOTO" << "INSERT INTO SERV_PHOTO (SERV_ID) VALUES (:s)";
+}
+
+void TestCustomers::customerNumbersAreNeverReused()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, insert);
     TestDatabase db;
     TServiceInfoObj services;
     QCOMPARE(services.GetMaxServId().value(), 0);
+    QCOMPARE(services.NextServId().value(), 1);
 
     add(customer(1, QStringLiteral("张三")));
     add(customer(7, QStringLiteral("李四")));
     add(customer(3, QStringLiteral("王五")));
-    QCOMPARE(services.GetMaxServId().value(), 7);
+    QCOMPARE(services.NextServId().value(), 8);
+    if (!insert.isEmpty())
+        db.exec(insert, {{"s", 7}});
 
-    // A deleted number comes back only when it was the highest.
-    QVERIFY(services.DeleteService(3));
-    QCOMPARE(services.GetMaxServId().value(), 7);
+    // The highest customer is deleted; his visits, comments, links or photos stay behind.
     QVERIFY(services.DeleteService(7));
-    QCOMPARE(services.GetMaxServId().value(), 1);
-
-    QVERIFY(services.DeleteAllServices());
-    QCOMPARE(services.GetMaxServId().value(), 0);
+    const int next = services.NextServId().value();
+    QCOMPARE(next, insert.isEmpty() ? 4 : 8);
+    if (!insert.isEmpty())
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SERV_ID = :s").arg(table), {{"s", next}}).toInt(), 0);
     QVERIFY(db.messages.shown.isEmpty());
 }
 

@@ -27,6 +27,8 @@ private slots:
     void missedCallsMatchEveryPhoneOfACustomer();
     void answeredCallsIncludeTheWholeLastDay();
     void roomInfo();
+    void roomStateWritesKeepOtherParties_data();
+    void roomStateWritesKeepOtherParties();
 };
 
 namespace {
@@ -547,6 +549,59 @@ void TestReservations::roomInfo()
     QVERIFY(rooms.IsRoomInUse(room).value());
     // An invalid room is never in use, whatever its state says.
     QVERIFY(!rooms.IsRoomInUse(other).value());
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+// The rule-keeping writes of the booking, front-desk and checkout actions.
+void TestReservations::roomStateWritesKeepOtherParties_data()
+{
+    QTest::addColumn<QString>("write");       // booked, consuming, release
+    QTest::addColumn<QString>("before");      // the room's state
+    QTest::addColumn<int>("hourNow");
+    QTest::addColumn<QStringList>("others");  // other reservations of the room: "hour/payState[/+days]"
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("booked over free") << "booked" << "0" << 10 << QStringList() << "1";
+    QTest::newRow("booked over occupied leaves it occupied") << "booked" << "2" << 10 << QStringList() << "2";
+    QTest::newRow("consuming over reserved") << "consuming" << "1" << 12 << QStringList() << "2";
+    QTest::newRow("release of an empty room") << "release" << "2" << 14 << QStringList() << "0";
+    QTest::newRow("midday paid late, evening party eating") << "release" << "2" << 17 << QStringList{"18/JF1"} << "2";
+    QTest::newRow("a party eating since midday stays") << "release" << "2" << 17 << QStringList{"12/JF1"} << "2";
+    QTest::newRow("future booking cancelled while a party eats") << "release" << "2" << 12
+                                                                 << QStringList{"12/JF1", "18/JF0/+1"} << "2";
+    QTest::newRow("booked for the slot running now") << "release" << "2" << 13 << QStringList{"14/JF0"} << "1";
+    QTest::newRow("booked for the other slot") << "release" << "2" << 13 << QStringList{"18/JF0"} << "0";
+    QTest::newRow("paid ones hold nothing") << "release" << "2" << 20 << QStringList{"18/JF4"} << "0";
+}
+
+void TestReservations::roomStateWritesKeepOtherParties()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, before);
+    QFETCH(int, hourNow);
+    QFETCH(QStringList, others);
+    QFETCH(QString, after);
+
+    TestDatabase db;
+    const int room = addRoom(db, QStringLiteral("牡丹厅"), addRoomType(db, QStringLiteral("大包间")), before);
+    for (const QString &other : others) {
+        const QStringList parts = other.split(QLatin1Char('/'));
+        book(db, room, at(Today.addDays(parts.value(2).toInt()), parts.at(0).toInt()), parts.at(1));
+    }
+    // The reservation that is leaving: paid at midday, whatever the order of the caller's steps.
+    const int leaving = book(db, room, at(Today, 12), QStringLiteral("JF1"));
+    db.clock.set(at(Today, hourNow));
+
+    TRoomInfo rooms;
+    bool ok = false;
+    if (write == "booked")
+        ok = rooms.MarkRoomBooked(room);
+    else if (write == "consuming")
+        ok = rooms.MarkRoomConsuming(room);
+    else
+        ok = rooms.ReleaseRoom(room, leaving);
+    QVERIFY(ok);
+    QCOMPARE(useState(db, room), after);
     QVERIFY(db.messages.shown.isEmpty());
 }
 

@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "StateCodes.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -240,7 +241,7 @@ void TMasterDataEditor::SB_AddClick()
 void TMasterDataEditor::btnModifyClick()
 {
     if (nameFieldText().isEmpty()) {
-        appMessages().inform(m_texts.modifyPrompt);
+        appMessages().plain(m_texts.modifyPrompt);
         return;
     }
     if (!checkModify())
@@ -323,9 +324,13 @@ void TMasterDataEditor::gridClick(int col, int row)
 
 void TMasterDataEditor::gridRowMoved(int, int row)
 {
-    if (m_listing)
+    if (m_listing || m_grid->isEmpty() || row < 1)
         return;
     loadRow(row);
+    // Where a click marks rows, moving onto a row with the keyboard marks it the same way. A
+    // mouse press also moves the current row; its click toggles the mark, so not here as well.
+    if (m_clickMarks && QApplication::mouseButtons() == Qt::NoButton)
+        m_grid->SelectRow(row, !m_grid->IsRowSelected(row));
 }
 
 void TMasterDataEditor::showEvent(QShowEvent *event)

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmResourceInput::TfrmResourceInput(QWidget *parent)
@@ -33,6 +35,7 @@ TfrmResourceInput::TfrmResourceInput(QWidget *parent)
     setTexts({QStringLiteral("选择项目"), QStringLiteral("请填写会员内容"), QStringLiteral("是否删除会员？")});
     connect(CKB_ResourceType, &QComboBox::activated, this, &TfrmResourceInput::CKB_ResourceTypeSelect);
     mainLayout()->addWidget(buildMemberPanel());
+    addCloseImage();
     fillChoices(CKB_ResourceType, CatalogueTables::SubgroupChoices);
     CKB_ResourceName->Clear();
     listRows();
@@ -73,6 +76,20 @@ QWidget *TfrmResourceInput::buildMemberPanel()
     panel->setEnabled(false);
     panel->setMaximumHeight(220);
     return panel;
+}
+
+void TfrmResourceInput::addCloseImage()
+{
+    // A picture without words that closes the window, as "退 出" does.
+    auto *image = new QToolButton(this);
+    image->setObjectName(QStringLiteral("SpeedButton1"));
+    image->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    image->setIconSize(QSize(32, 32));
+    image->setAutoRaise(true);
+    image->setAccessibleName(QStringLiteral("退出"));
+    image->setToolTip(QStringLiteral("退出"));
+    connect(image, &QToolButton::clicked, this, &TfrmResourceInput::SpeedButton3Click);
+    mainLayout()->addWidget(image, 0, Qt::AlignRight);
 }
 
 void TfrmResourceInput::fillItems()

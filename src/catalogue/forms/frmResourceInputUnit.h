@@ -23,6 +23,7 @@ protected:
 private:
     void fillItems();
     QWidget *buildMemberPanel();
+    void addCloseImage();
 
     TComboKeyBox *CKB_ResourceType;
     TComboKeyBox *CKB_ResourceName;

@@ -2,6 +2,7 @@
 #include "RecordingGrid.h"
 #include "RoomClassUnit.h"
 
+#include "RecordFixture.h"
 #include "TestDatabase.h"
 
 // Reservations, the slot rule, the day lists, the call log and the room facts, on a small
@@ -583,13 +584,14 @@ void TestReservations::roomStateWritesKeepOtherParties()
     QFETCH(QString, after);
 
     TestDatabase db;
-    const int room = addRoom(db, QStringLiteral("牡丹厅"), addRoomType(db, QStringLiteral("大包间")), before);
+    RecordFixture shop(db);
+    const int room = shop.room(QStringLiteral("牡丹厅"), shop.roomType(QStringLiteral("大包间")), before);
     for (const QString &other : others) {
         const QStringList parts = other.split(QLatin1Char('/'));
-        book(db, room, at(Today.addDays(parts.value(2).toInt()), parts.at(0).toInt()), parts.at(1));
+        shop.booking(room, at(Today.addDays(parts.value(2).toInt()), parts.at(0).toInt()), parts.at(1));
     }
     // The reservation that is leaving: paid at midday, whatever the order of the caller's steps.
-    const int leaving = book(db, room, at(Today, 12), QStringLiteral("JF1"));
+    const int leaving = shop.booking(room, at(Today, 12), QStringLiteral("JF1"));
     db.clock.set(at(Today, hourNow));
 
     TRoomInfo rooms;
@@ -601,7 +603,7 @@ void TestReservations::roomStateWritesKeepOtherParties()
     else
         ok = rooms.ReleaseRoom(room, leaving);
     QVERIFY(ok);
-    QCOMPARE(useState(db, room), after);
+    QCOMPARE(shop.useState(room), after);
     QVERIFY(db.messages.shown.isEmpty());
 }
 

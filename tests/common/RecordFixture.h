@@ -1,0 +1,230 @@
+#pragma once
+
+#include "PasswordHash.h"
+
+#include "TestDatabase.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// A small restaurant written straight into a test database: room types, rooms, customers, staff,
+// bookings, the menu and order methods, bills and payments. Every row gets sensible defaults, so
+// a test names only what matters to it. Ids are returned for the test to use.
+class RecordFixture {
+public:
+    explicit RecordFixture(TestDatabase &database)
+        : db(database)
+    {
+    }
+
+    static QString text(const QDateTime &when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+    int lastId(const QString &table, const QString &key)
+    {
+        return db.value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)).toInt();
+    }
+    int count(const QString &table) { return db.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(); }
+
+    // ---- rooms ----
+    int roomType(const QString &name, const QString &state = QStringLiteral("G0A"))
+    {
+        db.exec(QStringLiteral("INSERT INTO ROOM_TYPE (ROOM_TYPE_NAME, CREATE_DATE, STATE) "
+                               "VALUES (:name, '2026-01-01 00:00:00', :state)"),
+                {{"name", name}, {"state", state}});
+        return lastId(QStringLiteral("ROOM_TYPE"), QStringLiteral("ROOM_TYPE_ID"));
+    }
+    // useState "0" free, "1" reserved, "2" occupied.
+    int room(const QString &name, int typeId, const QString &useState = QStringLiteral("0"), int capacity = 10,
+             const QString &state = QStringLiteral("G0A"))
+    {
+        db.exec(QStringLiteral("INSERT INTO ROOM (ROOM_NAME, ROOM_TYPE_ID, COMPACITY, CREATE_DATE, STATE, USE_STATE) "
+                               "VALUES (:name, :type, :capacity, '2026-01-01 00:00:00', :state, :use)"),
+                {{"name", name}, {"type", typeId}, {"capacity", capacity}, {"state", state}, {"use", useState}});
+        return lastId(QStringLiteral("ROOM"), QStringLiteral("ROOM_ID"));
+    }
+    QString useState(int roomId)
+    {
+        return db.value(QStringLiteral("SELECT USE_STATE FROM ROOM WHERE ROOM_ID = :id"), {{"id", roomId}}).toString();
+    }
+
+    // ---- customers ----
+    struct Customer {
+        int id = 0;
+        QString name;
+        QString phone1, phone2, phone3;
+        QString sex = QStringLiteral("0");
+        QString state = QStringLiteral("G0A");
+        QString birthday;   // "yyyy-MM-dd HH:mm:ss", empty: none
+        int cardId = 0;
+        int recommendId = 0;
+        QString workUnit;
+    };
+    int customer(const Customer &c)
+    {
+        db.exec(QStringLiteral(
+            "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, CARD_ID, RECOMMEND_ID, WORK_UNIT, MANAGER_ID, "
+            "CREATE_DATE, STATE_TIME, STATE, SERV_NBR, SERV_NBR2, SERV_NBR3) VALUES (:id, :name, :sex, :birthday, "
+            ":card, :recommend, :work, 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00', :state, :n1, :n2, :n3)"),
+            {{"id", c.id}, {"name", c.name}, {"sex", c.sex},
+             {"birthday", c.birthday.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.birthday)},
+             {"card", c.cardId}, {"recommend", c.recommendId}, {"work", c.workUnit}, {"state", c.state},
+             {"n1", c.phone1}, {"n2", c.phone2}, {"n3", c.phone3}});
+        return c.id;
+    }
+    int customer(int id, const QString &name, const QString &phone = {})
+    {
+        return customer(Customer{id, name, phone, {}, {}});
+    }
+
+    // ---- staff ----
+    // type: contains "A" administrator, "B" valid user. The password is stored as its Argon2id
+    // hash; each password is hashed once per test program (hashing is slow on purpose).
+    int staff(const QString &login, const QString &name, const QString &password = QStringLiteral("1"),
+              const QVariant &type = QStringLiteral("B"), const QVariant &levelId = 0,
+              const QString &department = QStringLiteral("000001"))
+    {
+        db.exec(QStringLiteral("INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, "
+                               "VIP_MANAGER_PASSWORD_CRYPT, LEVE_ID, LEVE_LEARD, PERCODE) "
+                               "VALUES (:login, :name, :type, :hash, :level, 0, :department)"),
+                {{"login", login}, {"name", name}, {"type", type}, {"hash", hashOf(password)},
+                 {"level", levelId}, {"department", department}});
+        return lastId(QStringLiteral("VIP_MANAGER_TAB"), QStringLiteral("VIP_MANAGER_ID"));
+    }
+    static QString hashOf(const QString &password)
+    {
+        static QHash<QString, QString> hashes;
+        auto found = hashes.constFind(password);
+        if (found == hashes.constEnd())
+            found = hashes.insert(password, HashPassword(password));
+        return *found;
+    }
+
+    // ---- bookings ----
+    // A reservation of a customer for a room at start, written straight into DESTINE.
+    int booking(int roomId, const QDateTime &start, const QString &payState = QStringLiteral("JF0"), int servId = 1,
+                const QString &name = QStringLiteral("张三"), const QString &phone = QStringLiteral("13800000000"))
+    {
+        db.exec(QStringLiteral(
+            "INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, CARD_ID, MANAGER_ID, "
+            "ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, STATE, DESTINE_FLAG, PAY_STATE) "
+            "SELECT :phone, :start, :start, :serv, :name, '0', 0, 1, R.ROOM_ID, R.ROOM_NAME, R.ROOM_TYPE_ID, :start, "
+            "'G0A', '0', :pay FROM ROOM R WHERE R.ROOM_ID = :room"),
+            {{"phone", phone}, {"start", text(start)}, {"serv", servId}, {"name", name}, {"room", roomId},
+             {"pay", payState}});
+        return lastId(QStringLiteral("DESTINE"), QStringLiteral("DESTINE_ID"));
+    }
+    QString payState(int destineId)
+    {
+        return db.value(QStringLiteral("SELECT PAY_STATE FROM DESTINE WHERE DESTINE_ID = :id"), {{"id", destineId}})
+            .toString();
+    }
+
+    // ---- menu ----
+    // payType "0" charged, "1" free, "2" refunded.
+    int method(const QString &name, const QString &payType = QStringLiteral("0"))
+    {
+        db.exec(QStringLiteral("INSERT INTO DO_METHOD (DO_METHOD_NAME, PAY_TYPE, CREATE_DATE, STATE) "
+                               "VALUES (:name, :type, '2026-01-01 00:00:00', 'G0A')"),
+                {{"name", name}, {"type", payType}});
+        return lastId(QStringLiteral("DO_METHOD"), QStringLiteral("DO_METHOD"));
+    }
+    int payMethod(const QString &name, const QString &state = QStringLiteral("G0A"))
+    {
+        db.exec(QStringLiteral("INSERT INTO PAY_METHOD (PAY_METHOD_NAME, CREATE_DATE, STATE) "
+                               "VALUES (:name, '2026-01-01 00:00:00', :state)"),
+                {{"name", name}, {"state", state}});
+        return lastId(QStringLiteral("PAY_METHOD"), QStringLiteral("PAY_METHOD"));
+    }
+    int card(const QString &name, const QString &state = QStringLiteral("G0A"))
+    {
+        db.exec(QStringLiteral("INSERT INTO CARD (CARD_NAME, CREATE_DATE, STATE) VALUES (:name, '2026-01-01 00:00:00', :state)"),
+                {{"name", name}, {"state", state}});
+        return lastId(QStringLiteral("CARD"), QStringLiteral("CARD_ID"));
+    }
+    int group(const QString &name)
+    {
+        db.exec(QStringLiteral("INSERT INTO RESOURCE_GROUP (GROUP_NAME, CREATE_DATE, STATE) "
+                               "VALUES (:name, '2026-01-01 00:00:00', 'G0A')"),
+                {{"name", name}});
+        return lastId(QStringLiteral("RESOURCE_GROUP"), QStringLiteral("RESOURCE_GROUP_ID"));
+    }
+    int subgroup(int groupId, const QString &name)
+    {
+        db.exec(QStringLiteral("INSERT INTO RESOUCE_GROUP_NEXT (RESOURCE_GROUP_ID, GROUP_NEXT_NAME, CREATE_DATE, STATE) "
+                               "VALUES (:group, :name, '2026-01-01 00:00:00', 'G0A')"),
+                {{"group", groupId}, {"name", name}});
+        return lastId(QStringLiteral("RESOUCE_GROUP_NEXT"), QStringLiteral("RESOURCE_GROUP_NEXT_ID"));
+    }
+    struct Item {
+        QString name;
+        double price = 0;
+        int subgroupId = 0;
+        QString feeFlag = QStringLiteral("否"); // "是": the card discount applies
+        double cost = 0;
+        QString quickKey;
+        QString unit = QStringLiteral("份");
+    };
+    int item(const Item &i)
+    {
+        db.exec(QStringLiteral("INSERT INTO RESOURCE (RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, CREATE_DATE, "
+                               "STATE_TIME, STATE, FEE_FLAG, CB_CHARGE, QUICK_KEY) VALUES (:name, :unit, :price, "
+                               ":subgroup, '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'G0A', :fee, :cost, :key)"),
+                {{"name", i.name}, {"unit", i.unit}, {"price", i.price}, {"subgroup", i.subgroupId},
+                 {"fee", i.feeFlag}, {"cost", i.cost}, {"key", i.quickKey}});
+        return lastId(QStringLiteral("RESOURCE"), QStringLiteral("RESOURCE_ID"));
+    }
+    int item(const QString &name, double price, const QString &feeFlag = QStringLiteral("否"), int subgroupId = 0,
+             double cost = 0)
+    {
+        return item(Item{name, price, subgroupId, feeFlag, cost});
+    }
+
+    // ---- bills ----
+    // Starts ordering for the reservation as the front desk does: a consumption record and its
+    // own account. Returns the bill number.
+    int openBill(int destineId, const QString &when = QStringLiteral("2026-06-15 12:00:00"))
+    {
+        db.exec(QStringLiteral("INSERT INTO CONSUME (DESTINE_ID, SERV_ID, SERV_NAME, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, "
+                               "MANAGER_ID, CREATE_DATE, STATE) SELECT DESTINE_ID, COALESCE(SERV_ID, 0), SERV_NAME, ROOM_ID, "
+                               "ROOM_NAME, ROOM_TYPE_ID, 1, :when, 'G0A' FROM DESTINE WHERE DESTINE_ID = :id"),
+                {{"when", when}, {"id", destineId}});
+        const int billId = lastId(QStringLiteral("CONSUME"), QStringLiteral("BILL_ID"));
+        db.exec(QStringLiteral("INSERT INTO BILL_ACCOUNT (BILL_ID, BILL_ACCOUNT, CREATE_DATE, STATE, GROUP_FLAG) "
+                               "SELECT :bill, COALESCE(MAX(BILL_ACCOUNT), 0) + 1, :when, 'G0A', '0' FROM BILL_ACCOUNT"),
+                {{"bill", billId}, {"when", when}});
+        return billId;
+    }
+    int accountOf(int billId)
+    {
+        return db.value(QStringLiteral("SELECT BILL_ACCOUNT FROM BILL_ACCOUNT WHERE BILL_ID = :b"), {{"b", billId}}).toInt();
+    }
+    // A bill line at the item's catalogue price unless one is given.
+    int line(int billId, int itemId, double quantity, int methodId, std::optional<double> price = std::nullopt,
+             double rate = 0, double handAmount = 0, const QString &when = QStringLiteral("2026-06-15 12:30:00"))
+    {
+        db.exec(QStringLiteral(
+            "INSERT INTO BILL (BILL_ID, RESOURCE_ID, RESOURCE_NAME, RESOURCE_NUM, RESOURCE_GROUP_ID, FEE_CHARGE, "
+            "SERV_CHARGE, SERV_MANAGER_NAME, DO_METHOD, DO_METHOD_NAME, CREATE_DATE, STATE, STA_FLAG, UNIT_CHARGE) "
+            "SELECT :bill, R.RESOURCE_ID, R.RESOURCE_NAME, :num, R.RESOURCE_GROUP_ID, :rate, :hand, '小李', M.DO_METHOD, "
+            "M.DO_METHOD_NAME, :when, 'G0A', '0', COALESCE(:price, R.UNIT_CHARGE) FROM RESOURCE R, DO_METHOD M "
+            "WHERE R.RESOURCE_ID = :item AND M.DO_METHOD = :method"),
+            {{"bill", billId}, {"num", quantity}, {"rate", rate}, {"hand", handAmount}, {"when", when},
+             {"price", price ? QVariant(*price) : QVariant()}, {"item", itemId}, {"method", methodId}});
+        return lastId(QStringLiteral("BILL"), QStringLiteral("ROW_ID"));
+    }
+    // A checkout's payment row for the bill under its current account.
+    int pay(int billId, double due, int method = 1, const QString &when = QStringLiteral("2026-06-15 21:00:00"))
+    {
+        db.exec(QStringLiteral("INSERT INTO PAY_BILL (BILL_ID, BILL_ACCOUNT, PAY_METHOD, CARD_FEE_CHARGE, ROOM_CHARGE, "
+                               "PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, REAL_CHARGE, CREATE_DATE, STATE) "
+                               "VALUES (:bill, :account, :method, 0, 0, 0, 0, :due, :due, :when, 'G0A')"),
+                {{"bill", billId}, {"account", accountOf(billId)}, {"method", method}, {"due", due}, {"when", when}});
+        return lastId(QStringLiteral("PAY_BILL"), QStringLiteral("ROW_ID"));
+    }
+
+    TestDatabase &db;
+
+};

@@ -2,66 +2,23 @@
 
 #include "ConsumeClassUnit.h"
 
+#include "RecordFixture.h"
 #include "TestDatabase.h"
 
 #include <optional>
 
-// A small restaurant to bill in: catalogue items, order methods, rooms, reservations and their
-// bills, written straight into the tables except where the billing classes write them.
-class Shop {
+// A small restaurant to bill in: the shared record fixture, with bills opened, lines added and
+// payments written through the billing classes themselves.
+class Shop : public RecordFixture {
 public:
     explicit Shop(TestDatabase &database)
-        : db(database)
+        : RecordFixture(database)
     {
-    }
-
-    int roomType(const QString &name)
-    {
-        db.exec("INSERT INTO ROOM_TYPE (ROOM_TYPE_ID, ROOM_TYPE_NAME, CREATE_DATE, STATE) "
-                "VALUES ((SELECT COALESCE(MAX(ROOM_TYPE_ID), 0) + 1 FROM ROOM_TYPE), :name, '2026-01-01 00:00:00', 'G0A')",
-                {{"name", name}});
-        return db.value("SELECT MAX(ROOM_TYPE_ID) FROM ROOM_TYPE").toInt();
     }
 
     int room(const QString &name, int typeId, int capacity = 8)
     {
-        db.exec("INSERT INTO ROOM (ROOM_NAME, ROOM_TYPE_ID, COMPACITY, CREATE_DATE, STATE, USE_STATE) "
-                "VALUES (:name, :type, :capacity, '2026-01-01 00:00:00', 'G0A', '0')",
-                {{"name", name}, {"type", typeId}, {"capacity", capacity}});
-        return lastId("ROOM", "ROOM_ID");
-    }
-
-    // payType "0" charged, "1" free, "2" refunded.
-    int method(const QString &name, const QString &payType)
-    {
-        db.exec("INSERT INTO DO_METHOD (DO_METHOD_NAME, PAY_TYPE, CREATE_DATE, STATE) "
-                "VALUES (:name, :type, '2026-01-01 00:00:00', 'G0A')",
-                {{"name", name}, {"type", payType}});
-        return lastId("DO_METHOD", "DO_METHOD");
-    }
-
-    int group(const QString &name)
-    {
-        db.exec("INSERT INTO RESOURCE_GROUP (GROUP_NAME, CREATE_DATE, STATE) VALUES (:name, '2026-01-01 00:00:00', 'G0A')",
-                {{"name", name}});
-        return lastId("RESOURCE_GROUP", "RESOURCE_GROUP_ID");
-    }
-
-    int subgroup(int groupId, const QString &name)
-    {
-        db.exec("INSERT INTO RESOUCE_GROUP_NEXT (RESOURCE_GROUP_ID, GROUP_NEXT_NAME, CREATE_DATE, STATE) "
-                "VALUES (:group, :name, '2026-01-01 00:00:00', 'G0A')",
-                {{"group", groupId}, {"name", name}});
-        return lastId("RESOUCE_GROUP_NEXT", "RESOURCE_GROUP_NEXT_ID");
-    }
-
-    int item(const QString &name, double price, const QString &feeFlag = "否", int subgroupId = 0, double cost = 0)
-    {
-        db.exec("INSERT INTO RESOURCE (RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, CREATE_DATE, STATE_TIME, "
-                "STATE, FEE_FLAG, CB_CHARGE) VALUES (:name, '份', :price, :subgroup, '2026-01-01 00:00:00', "
-                "'2026-01-01 00:00:00', 'G0A', :fee, :cost)",
-                {{"name", name}, {"price", price}, {"subgroup", subgroupId}, {"fee", feeFlag}, {"cost", cost}});
-        return lastId("RESOURCE", "RESOURCE_ID");
+        return RecordFixture::room(name, typeId, QStringLiteral("0"), capacity);
     }
 
     void setPrice(int itemId, double price)
@@ -72,12 +29,7 @@ public:
     // A reservation of a customer for a room; start "yyyy-MM-dd HH:mm:ss".
     int reservation(int servId, const QString &name, const QString &start, int roomId, const QString &payState = "JF4")
     {
-        db.exec("INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, CARD_ID, "
-                "MANAGER_ID, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, STATE, DESTINE_FLAG, PAY_STATE) "
-                "SELECT '13800000000', :start, :start, :serv, :name, '0', 0, 1, R.ROOM_ID, R.ROOM_NAME, "
-                "R.ROOM_TYPE_ID, :start, 'G0A', '0', :pay FROM ROOM R WHERE R.ROOM_ID = :room",
-                {{"start", start}, {"serv", servId}, {"name", name}, {"room", roomId}, {"pay", payState}});
-        return lastId("DESTINE", "DESTINE_ID");
+        return booking(roomId, QDateTime::fromString(start, "yyyy-MM-dd HH:mm:ss"), payState, servId, name);
     }
 
     // Starts ordering for the reservation as the front desk does: consumption record and own account.
@@ -147,10 +99,4 @@ public:
             qFatal("AddPayBill failed");
     }
 
-    int lastId(const QString &table, const QString &column)
-    {
-        return db.value(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table)).toInt();
-    }
-
-    TestDatabase &db;
 };

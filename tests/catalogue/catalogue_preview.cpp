@@ -34,16 +34,12 @@ int main(int argc, char **argv)
     f.addRoom(QStringLiteral("贵宾3"), vip, QStringLiteral("2"), 10);
     f.addRoom(QStringLiteral("大厅1"), hall, QStringLiteral("0"), 6);
     for (const char *name : {"无卡", "会员卡", "金卡"})
-        f.db.exec(QStringLiteral("INSERT INTO CARD (CARD_NAME, CREATE_DATE, STATE) VALUES (:n, '2026-01-02 00:00:00', 'G0A')"),
-                  {{"n", QString::fromUtf8(name)}});
+        f.records.card(QString::fromUtf8(name));
     for (const char *name : {"现金", "刷卡", "支票"})
-        f.db.exec(QStringLiteral("INSERT INTO PAY_METHOD (PAY_METHOD_NAME, CREATE_DATE, STATE) VALUES (:n, '2026-01-02 00:00:00', 'G0A')"),
-                  {{"n", QString::fromUtf8(name)}});
+        f.records.payMethod(QString::fromUtf8(name));
     const QList<std::pair<const char *, const char *>> methods = {{"散点", "0"}, {"赠送", "1"}, {"退款", "2"}};
     for (const auto &[name, type] : methods)
-        f.db.exec(QStringLiteral("INSERT INTO DO_METHOD (DO_METHOD_NAME, PAY_TYPE, CREATE_DATE, STATE) "
-                                 "VALUES (:n, :t, '2026-01-02 00:00:00', 'G0A')"),
-                  {{"n", QString::fromUtf8(name)}, {"t", QString::fromUtf8(type)}});
+        f.records.method(QString::fromUtf8(name), QString::fromUtf8(type));
 
     int failures = 0;
     for (const char *name : {"TfrmResourceGroup", "TfrmResourceTwoGroup", "TfrmResource", "TfrmRoomType", "TfrmRoom",

@@ -1,6 +1,7 @@
 #include "ResourceClassUnit.h"
 #include "RecordingGrid.h"
 
+#include "RecordFixture.h"
 #include "TestDatabase.h"
 
 class TestCatalogue : public QObject {
@@ -19,12 +20,16 @@ namespace {
 int addItem(TestDatabase &db, const QString &name, const QString &quickKey, double price, int subgroup,
             const QString &feeFlag = QStringLiteral("是"), const QString &state = QStringLiteral("G0A"))
 {
-    db.exec(QStringLiteral("INSERT INTO RESOURCE (RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, CREATE_DATE, "
-                           "STATE_TIME, STATE, FEE_FLAG, CB_CHARGE, QUICK_KEY) VALUES (:name, '例', :price, :group, "
-                           "'2026-06-01 00:00:00', '2026-06-01 00:00:00', :state, :fee, 0, :key)"),
-            {{"name", name}, {"price", price}, {"group", subgroup}, {"state", state}, {"fee", feeFlag},
-             {"key", quickKey.isNull() ? QVariant() : QVariant(quickKey)}});
-    return db.value(QStringLiteral("SELECT MAX(RESOURCE_ID) FROM RESOURCE")).toInt();
+    RecordFixture::Item item;
+    item.name = name;
+    item.price = price;
+    item.subgroupId = subgroup;
+    item.feeFlag = feeFlag;
+    item.cost = 0;
+    item.quickKey = quickKey;
+    item.unit = QStringLiteral("例");
+    item.state = state;
+    return RecordFixture(db).item(item);
 }
 
 } // namespace

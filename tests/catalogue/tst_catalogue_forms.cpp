@@ -170,7 +170,7 @@ void TestCatalogueForms::modifyWritesOnlyTheCurrentRow()
     QCOMPARE(f.db.messages.shown.size(), 1);
     QCOMPARE(f.db.value("SELECT ROOM_TYPE_NAME || '/' || STATE || '/' || CREATE_DATE FROM ROOM_TYPE WHERE ROOM_TYPE_ID = :id",
                         {{"id", change}}).toString(),
-             QStringLiteral("豪华包间/G0X/2026-01-02 00:00:00"));
+             QStringLiteral("豪华包间/G0X/2026-01-01 00:00:00"));
     QCOMPARE(f.db.value("SELECT ROOM_TYPE_NAME || '/' || STATE FROM ROOM_TYPE WHERE ROOM_TYPE_ID = :id",
                         {{"id", keep}}).toString(),
              QStringLiteral("大厅/G0A"));
@@ -200,8 +200,7 @@ void TestCatalogueForms::deleteAsksAndRemovesEveryMarkedRow()
 {
     CatalogueFixture f;
     for (const char *name : {"现金", "刷卡", "支票"})
-        f.db.exec("INSERT INTO PAY_METHOD (PAY_METHOD_NAME, CREATE_DATE, STATE) VALUES (:n, '2026-01-02 00:00:00', 'G0A')",
-                  {{"n", QString::fromUtf8(name)}});
+        f.records.payMethod(QString::fromUtf8(name));
     auto form = open("TfrmPaySet");
     TSumGrid *grid = form->grid();
     click(form.get(), "SB_del");
@@ -662,7 +661,9 @@ void TestCatalogueForms::stockInputAddModifyDelete()
     grid->SelectRow(2, false);
 
     // Stock-in records are referenced by nothing: the delete only asks.
-    f.addReservation(1, 1);
+    const int room = f.addRoom("A1", f.addRoomType("包间"));
+    QCOMPARE(room, 1); // the stock record's ROW_ID, which the guard would look for
+    f.addReservation(room, 0);
     f.db.messages.clear();
     grid->SelectRow(1, true);
     grid->SelectRow(2, true);

@@ -76,7 +76,11 @@ public:
     }
     int customer(int id, const QString &name, const QString &phone = {})
     {
-        return customer(Customer{id, name, phone, {}, {}});
+        Customer c;
+        c.id = id;
+        c.name = name;
+        c.phone1 = phone;
+        return customer(c);
     }
 
     // ---- staff ----
@@ -164,22 +168,30 @@ public:
         int subgroupId = 0;
         QString feeFlag = QStringLiteral("否"); // "是": the card discount applies
         double cost = 0;
-        QString quickKey;
+        QString quickKey; // a null text stores NULL
         QString unit = QStringLiteral("份");
+        QString state = QStringLiteral("G0A");
     };
     int item(const Item &i)
     {
         db.exec(QStringLiteral("INSERT INTO RESOURCE (RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, CREATE_DATE, "
                                "STATE_TIME, STATE, FEE_FLAG, CB_CHARGE, QUICK_KEY) VALUES (:name, :unit, :price, "
-                               ":subgroup, '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'G0A', :fee, :cost, :key)"),
+                               ":subgroup, '2026-01-01 00:00:00', '2026-01-01 00:00:00', :state, :fee, :cost, :key)"),
                 {{"name", i.name}, {"unit", i.unit}, {"price", i.price}, {"subgroup", i.subgroupId},
-                 {"fee", i.feeFlag}, {"cost", i.cost}, {"key", i.quickKey}});
+                 {"state", i.state}, {"fee", i.feeFlag}, {"cost", i.cost},
+                 {"key", i.quickKey.isNull() ? QVariant() : QVariant(i.quickKey)}});
         return lastId(QStringLiteral("RESOURCE"), QStringLiteral("RESOURCE_ID"));
     }
     int item(const QString &name, double price, const QString &feeFlag = QStringLiteral("否"), int subgroupId = 0,
              double cost = 0)
     {
-        return item(Item{name, price, subgroupId, feeFlag, cost});
+        Item i;
+        i.name = name;
+        i.price = price;
+        i.subgroupId = subgroupId;
+        i.feeFlag = feeFlag;
+        i.cost = cost;
+        return item(i);
     }
 
     // ---- bills ----

@@ -5,6 +5,7 @@
 #include "SumGrid.h"
 #include "UnitFunction.h"
 
+#include "RecordFixture.h"
 #include "TestDatabase.h"
 
 #include <QScopeGuard>
@@ -47,25 +48,20 @@ int insertId(TestDatabase &db, const QString &table, const QString &columns, con
 
 int addRoomType(TestDatabase &db, const QString &name, const QString &state = "G0A")
 {
-    return insertId(db, "ROOM_TYPE", "ROOM_TYPE_NAME, CREATE_DATE, STATE", ":name, '2026-01-01 00:00:00', :state",
-                    {{"name", name}, {"state", state}}, "ROOM_TYPE_ID");
+    return RecordFixture(db).roomType(name, state);
 }
 
 int addRoom(TestDatabase &db, const QString &name, int type, const QString &useState, const QString &state = "G0A")
 {
-    return insertId(db, "ROOM", "ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, STATE, USE_STATE",
-                    ":name, :type, '2026-01-01 00:00:00', :state, :use",
-                    {{"name", name}, {"type", type}, {"state", state}, {"use", useState}}, "ROOM_ID");
+    return RecordFixture(db).room(name, type, useState, 10, state);
 }
 
 int addDestine(TestDatabase &db, int room, const QString &prepareTime, const QString &payState,
                const QString &state = "G0A")
 {
-    return insertId(db, "DESTINE",
-                    "PREPARE_TIME, SERV_NAME, SEX, MANAGER_ID, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, "
-                    "STATE, DESTINE_FLAG, PAY_STATE",
-                    ":time, '客人', '0', 1, :room, 'r', 1, '2026-01-01 00:00:00', :state, '1', :pay",
-                    {{"time", prepareTime}, {"room", room}, {"state", state}, {"pay", payState}}, "DESTINE_ID");
+    const int id = RecordFixture(db).booking(room, QDateTime::fromString(prepareTime, "yyyy-MM-dd HH:mm:ss"), payState);
+    db.exec("UPDATE DESTINE SET STATE = :state WHERE DESTINE_ID = :id", {{"state", state}, {"id", id}});
+    return id;
 }
 
 QStringList keysOf(const TComboKeyBox &box) { return box.ItemKeys(); }
@@ -182,10 +178,11 @@ void TestControls::checkListReadOnlyTouchesExistingItemsOnly()
 void TestControls::cardListsOfferValidOnlyPaymentListKeepsInvalid()
 {
     TestDatabase db;
-    const int gold = insertId(db, "CARD", "CARD_NAME, CREATE_DATE, STATE", "'金卡', '2026-01-01 00:00:00', 'G0A'", {}, "CARD_ID");
-    insertId(db, "CARD", "CARD_NAME, CREATE_DATE, STATE", "'银卡', '2026-01-01 00:00:00', 'G0X'", {}, "CARD_ID");
-    const int cash = insertId(db, "PAY_METHOD", "PAY_METHOD_NAME, CREATE_DATE, STATE", "'现金', '2026-01-01 00:00:00', 'G0A'", {}, "PAY_METHOD");
-    const int old = insertId(db, "PAY_METHOD", "PAY_METHOD_NAME, CREATE_DATE, STATE", "'支票', '2026-01-01 00:00:00', 'G0X'", {}, "PAY_METHOD");
+    RecordFixture records(db);
+    const int gold = records.card("金卡");
+    records.card("银卡", "G0X");
+    const int cash = records.payMethod("现金");
+    const int old = records.payMethod("支票", "G0X");
 
     TFunction function;
     TComboKeyBox cards;
@@ -214,9 +211,12 @@ void TestControls::cardListsOfferValidOnlyPaymentListKeepsInvalid()
 void TestControls::fixedAndUnselectedLists()
 {
     TestDatabase db;
-    db.exec("INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME) VALUES ('z', '张'), ('a', '安'), ('l', '李')");
-    insertId(db, "RESOURCE_GROUP", "GROUP_NAME, CREATE_DATE, STATE", "'热菜', '2026-01-01 00:00:00', 'G0A'", {}, "RESOURCE_GROUP_ID");
-    insertId(db, "DO_METHOD", "DO_METHOD_NAME, PAY_TYPE, CREATE_DATE, STATE", "'赠送', '1', '2026-01-01 00:00:00', 'G0A'", {}, "DO_METHOD");
+    RecordFixture records(db);
+    records.staff("z", "张");
+    records.staff("a", "安");
+    records.staff("l", "李");
+    records.group("热菜");
+    records.method("赠送", "1");
 
     TFunction function;
     TComboKeyBox sex;
@@ -427,8 +427,9 @@ void TestControls::singleValues()
             "(1, 12, '2026-06-15 12:00:00', 'G0A', '0'), (2, 9, '2026-06-15 12:00:00', 'G0A', '0')");
     QCOMPARE(function.GetMaxBillAccount().value(), 12);
 
-    const int card = insertId(db, "PAY_METHOD", "PAY_METHOD_NAME, CREATE_DATE, STATE", "'刷卡', '2026-01-01 00:00:00', 'G0X'", {}, "PAY_METHOD");
-    const int cash = insertId(db, "PAY_METHOD", "PAY_METHOD_NAME, CREATE_DATE, STATE", "'现金', '2026-01-01 00:00:00', 'G0A'", {}, "PAY_METHOD");
+    RecordFixture records(db);
+    const int card = records.payMethod("刷卡", "G0X");
+    const int cash = records.payMethod("现金");
     db.exec("INSERT INTO PAY_BILL (BILL_ID, BILL_ACCOUNT, PAY_METHOD, CREATE_DATE, STATE) VALUES "
             "(5, 12, :a, '2026-06-15 12:00:00', 'G0A'), (5, 12, :b, '2026-06-15 12:00:00', 'G0A')",
             {{"a", card}, {"b", cash}});
@@ -460,12 +461,9 @@ void TestControls::holdsOnePoolQueryWhileAlive()
 void TestControls::gridsOfStaffAndRecommenders()
 {
     TestDatabase db;
-    const int staff = insertId(db, "VIP_MANAGER_TAB", "VIP_MANAGER_USERID, VIP_MANAGER_NAME", "'w', '王经理'", {}, "VIP_MANAGER_ID");
-    auto customer = [&](int id, const QString &name) {
-        db.exec("INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, MANAGER_ID, CREATE_DATE, STATE_TIME, STATE, SERV_NBR) "
-                "VALUES (:id, :name, '0', 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00', 'G0A', '138')",
-                {{"id", id}, {"name", name}});
-    };
+    RecordFixture records(db);
+    const int staff = records.staff("w", "王经理");
+    auto customer = [&](int id, const QString &name) { records.customer(id, name, "138"); };
     customer(1, "张三");
     customer(2, "李四");
     customer(3, "王五");

@@ -3,6 +3,7 @@
 #include "StateCodes.h"
 #include "SumGrid.h"
 
+#include "FormHelpers.h"
 #include "ScriptedModalRunner.h"
 #include "TestDatabase.h"
 
@@ -71,26 +72,14 @@ TSumGrid *grid(QDialog &dialog) { return dialog.findChild<TSumGrid *>(QStringLit
 
 void click(QDialog &dialog, const QString &button)
 {
-    QPushButton *b = dialog.findChild<QPushButton *>(button);
-    QVERIFY(b);
-    b->click();
+    FormHelpers::click(&dialog, button);
 }
 
-// Clicks a data cell the way a person does (grid row numbers: 1 = first data row).
-void clickCell(TSumGrid *g, int col, int row)
-{
-    const QRect cell = g->visualRect(g->model()->index(row - 1, col));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
-}
+using FormHelpers::clickCell;
 
 QStringList column(TSumGrid *g, const QString &title)
 {
-    QStringList values;
-    if (g->isEmpty())
-        return values;
-    for (int row = 1; row < g->RowCount(); ++row)
-        values << g->GetCellByTitle(row, title);
-    return values;
+    return FormHelpers::columnOf(g, title);
 }
 
 // Runs the picker with one scripted step.

@@ -43,22 +43,17 @@ QDateTime at(const QDate &day, int hour, int minute = 0, int second = 0)
 
 int addRoomType(TestDatabase &db, const QString &name)
 {
-    db.exec(QStringLiteral("INSERT INTO ROOM_TYPE (ROOM_TYPE_NAME, CREATE_DATE, STATE) "
-                           "VALUES (:name, '2026-01-01 00:00:00', 'G0A')"), {{"name", name}});
-    return db.value(QStringLiteral("SELECT MAX(ROOM_TYPE_ID) FROM ROOM_TYPE")).toInt();
+    return RecordFixture(db).roomType(name);
 }
 
 int addRoom(TestDatabase &db, const QString &name, int typeId, const QString &useState = "0")
 {
-    db.exec(QStringLiteral("INSERT INTO ROOM (ROOM_NAME, ROOM_TYPE_ID, COMPACITY, CREATE_DATE, STATE, USE_STATE) "
-                           "VALUES (:name, :type, 10, '2026-01-01 00:00:00', 'G0A', :use)"),
-            {{"name", name}, {"type", typeId}, {"use", useState}});
-    return db.value(QStringLiteral("SELECT MAX(ROOM_ID) FROM ROOM")).toInt();
+    return RecordFixture(db).room(name, typeId, useState);
 }
 
 QString useState(TestDatabase &db, int roomId)
 {
-    return db.value(QStringLiteral("SELECT USE_STATE FROM ROOM WHERE ROOM_ID = :id"), {{"id", roomId}}).toString();
+    return RecordFixture(db).useState(roomId);
 }
 
 TDestine booking(TestDatabase &db, int roomId, const QDateTime &start, const QString &payState = "JF0")
@@ -92,11 +87,15 @@ int book(TestDatabase &db, int roomId, const QDateTime &start, const QString &pa
 void addCustomer(TestDatabase &db, int servId, const QString &name, const QString &nbr1, const QString &nbr2,
                  const QString &nbr3)
 {
-    db.exec(QStringLiteral(
-        "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, MANAGER_ID, CREATE_DATE, STATE_TIME, STATE, WORK_UNIT, "
-        "SERV_NBR, SERV_NBR2, SERV_NBR3) VALUES (:id, :name, '1', 1, '2026-01-01 00:00:00', "
-        "'2026-01-01 00:00:00', 'G0A', '某公司', :n1, :n2, :n3)"),
-        {{"id", servId}, {"name", name}, {"n1", nbr1}, {"n2", nbr2}, {"n3", nbr3}});
+    RecordFixture::Customer customer;
+    customer.id = servId;
+    customer.name = name;
+    customer.phone1 = nbr1;
+    customer.phone2 = nbr2;
+    customer.phone3 = nbr3;
+    customer.sex = QStringLiteral("1");
+    customer.workUnit = QStringLiteral("某公司");
+    RecordFixture(db).customer(customer);
 }
 
 void addCall(const QString &nbr, const QDateTime &when, const QString &state = "0")

@@ -8,6 +8,7 @@
 #include "frmwaitUnit.h"
 #include "uDAL.h"
 
+#include "RecordFixture.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -77,9 +78,7 @@ const QString ExitQuestion = QStringLiteral("确定退出本系统吗？");
 void addStaff(TestDatabase &db, const QString &login, const QString &name, const QVariant &type,
               const QString &password)
 {
-    db.exec(QStringLiteral("INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, "
-                           "VIP_MANAGER_PASSWORD_CRYPT, LEVE_ID) VALUES (:login, :name, :type, :hash, 3)"),
-            {{"login", login}, {"name", name}, {"type", type}, {"hash", HashPassword(password)}});
+    RecordFixture(db).staff(login, name, password, type, 3);
 }
 
 // Types into the login window and presses Enter in the password field, as a person would.

@@ -8,6 +8,8 @@ class TestCustomers : public QObject {
     Q_OBJECT
 
 private slots:
+    void pickerListIsInPinyinOrder_data();
+    void pickerListIsInPinyinOrder();
     void customerNumbersAreNeverReused_data();
     void customerNumbersAreNeverReused();
     void phoneLookups_data();
@@ -580,6 +582,27 @@ void TestCustomers::aFailedStatementReportsFalseAndShowsTheError()
     undated.CREATE_DATE = QDateTime();
     QVERIFY(!TServiceInfoObj().AddService(undated));
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERVICE")).toInt(), 1);
+}
+
+// Code-point order differs from pinyin order for these names, so the list must sort with ZH.
+void TestCustomers::pickerListIsInPinyinOrder_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("surnames") << QStringList{"张伟", "李娜", "王芳"} << QStringList{"李娜", "王芳", "张伟"};
+    QTest::newRow("a ba ca") << QStringList{"八宝", "擦鞋", "阿福"} << QStringList{"阿福", "八宝", "擦鞋"};
+}
+
+void TestCustomers::pickerListIsInPinyinOrder()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, listed);
+    TestDatabase db;
+    for (int i = 0; i < stored.size(); ++i)
+        add(customer(i + 1, stored.at(i)));
+    RecordingGrid grid;
+    QVERIFY(TServiceInfoObj().ListPickerServices(grid, QString(), QString()));
+    QCOMPARE(grid.column(QStringLiteral("客户名称")), listed);
 }
 
 QTEST_GUILESS_MAIN(TestCustomers)

@@ -1,3 +1,4 @@
+#include "LookupLists.h"
 #include "Dialect.h"
 #include "FunctionTable.h"
 #include "PasswordHash.h"
@@ -42,6 +43,7 @@ private slots:
     void provisioningRefusesUnusableDataDirectory();
     void provisioningLeavesNothingAfterFailedBuild();
 
+    void staffLookupIsInPinyinOrder();
     void passwordHashing_data();
     void passwordHashing();
 };
@@ -464,6 +466,22 @@ void TestData::passwordHashing()
         QVERIFY(stored != HashPassword(password)); // salted: never the same text twice
     }
     QCOMPARE(VerifyPassword(attempt, stored), matches);
+}
+
+// The staff lookup sorts by ZH: code-point order (张 李 王, 八 擦 阿) differs from pinyin order.
+void TestData::staffLookupIsInPinyinOrder()
+{
+    TestDatabase db;
+    for (const char *name : {"张", "八", "李", "擦", "王", "阿"})
+        db.exec(QStringLiteral("INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME) VALUES (:n, :n)"),
+                {{"n", QString::fromUtf8(name)}});
+    const std::optional<KeyedTexts> staff = LookupLists::Staff();
+    QVERIFY(staff);
+    QStringList names;
+    for (const KeyedText &member : *staff)
+        names.append(member.text);
+    // The provisioned administrator is called "0"; digits sort first.
+    QCOMPARE(names, (QStringList{"0", "阿", "八", "擦", "李", "王", "张"}));
 }
 
 QTEST_GUILESS_MAIN(TestData)

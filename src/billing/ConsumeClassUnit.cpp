@@ -73,11 +73,12 @@ std::optional<int> TConsumeInfoObj::GetBillIdOfDestine(int destineId)
 bool TConsumeInfoObj::AddConsume(const TConsume &consume)
 {
     newBillId = 0;
-    const bool added = sql.ExecSQL(
+    // RETURNING hands back the new number on every engine (a driver's last-insert id does not).
+    const bool added = sql.OpenQuery(
         QStringLiteral("INSERT INTO CONSUME (DESTINE_ID, SERV_ID, SERV_NAME, ROOM_ID, ROOM_NAME, "
                        "ROOM_TYPE_ID, MANAGER_ID, CREATE_DATE, STATE, DEPICTION) VALUES (:destineId, "
                        ":servId, :servName, :roomId, :roomName, :roomTypeId, :managerId, :createDate, "
-                       ":state, :depiction)"),
+                       ":state, :depiction) RETURNING BILL_ID"),
         {{"destineId", consume.DESTINE_ID},
          {"servId", consume.SERV_ID},
          {"servName", consume.SERV_NAME},
@@ -88,8 +89,9 @@ bool TConsumeInfoObj::AddConsume(const TConsume &consume)
          {"createDate", storedTime(consume.CREATE_DATE)},
          {"state", consume.STATE},
          {"depiction", consume.DEPICTION}});
-    if (added)
-        newBillId = sql.Query().lastInsertId().toInt();
+    if (added && sql.Query().next())
+        newBillId = sql.Query().value(0).toInt();
+    sql.Query().finish();
     return added;
 }
 

@@ -97,14 +97,15 @@ TDestineInfoObj::TDestineInfoObj() = default;
 bool TDestineInfoObj::AddDestine(const TDestine &d)
 {
     newDestineId = 0;
-    const bool added = sql.ExecSQL(QStringLiteral(
+    // RETURNING hands back the new number on every engine (a driver's last-insert id does not).
+    const bool added = sql.OpenQuery(QStringLiteral(
         "INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, BIRTHDAY, "
         "CARD_ID, ADDRESS, WORK_UNIT, WORK_FUNCTION, FAVOURITE, RECOMMEND_ID, RECOMMEND_NAME, MANAGER_ID, "
         "PLACE, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, PEC_RECORD, CREATE_DATE, STATE, DESTINE_FLAG, DEPICTION, "
         "PAY_STATE) VALUES (:nbr, :phoneTime, :prepareTime, :servId, :servName, :sex, :birthday, "
         ":cardId, :address, :workUnit, :workFunction, :favourite, :recommendId, :recommendName, :managerId, "
         ":place, :roomId, :roomName, :roomTypeId, :pecRecord, :createDate, :state, :destineFlag, :depiction, "
-        ":payState)"),
+        ":payState) RETURNING DESTINE_ID"),
         {{QStringLiteral("nbr"), d.DESTINE_NBR},
          {QStringLiteral("phoneTime"), DbDates::dateTimeOrNull(d.PHONE_TIME)},
          {QStringLiteral("prepareTime"), DbDates::dateTimeOrNull(d.PREPARE_TIME)},
@@ -130,8 +131,9 @@ bool TDestineInfoObj::AddDestine(const TDestine &d)
          {QStringLiteral("destineFlag"), d.DESTINE_FLAG},
          {QStringLiteral("depiction"), d.DEPICTION},
          {QStringLiteral("payState"), d.PAY_STATE}});
-    if (added)
-        newDestineId = sql.Query().lastInsertId().toInt();
+    if (added && sql.Query().next())
+        newDestineId = sql.Query().value(0).toInt();
+    sql.Query().finish();
     return added;
 }
 

@@ -44,9 +44,12 @@ public:
         consume.MANAGER_ID = 1;
         consume.CREATE_DATE = QDateTime::fromString(when, "yyyy-MM-dd HH:mm:ss");
         consume.STATE = "G0A";
-        if (!TConsumeInfoObj().AddConsume(consume))
+        TConsumeInfoObj consumes;
+        if (!consumes.AddConsume(consume))
             qFatal("AddConsume failed");
         const int billId = TConsumeInfoObj().GetBillIdOfDestine(destineId).value();
+        if (consumes.NewBillId() != billId)
+            qFatal("AddConsume gave %d, the table holds %d", consumes.NewBillId(), billId);
         TBillAccount account;
         account.BILL_ID = billId;
         account.STATE = "G0A";

@@ -81,7 +81,10 @@ int book(TestDatabase &db, int roomId, const QDateTime &start, const QString &pa
     TDestineInfoObj destines;
     if (!destines.AddDestine(booking(db, roomId, start, payState)))
         qFatal("booking failed");
-    return db.value(QStringLiteral("SELECT MAX(DESTINE_ID) FROM DESTINE")).toInt();
+    const int id = db.value(QStringLiteral("SELECT MAX(DESTINE_ID) FROM DESTINE")).toInt();
+    if (destines.NewDestineId() != id)
+        qFatal("AddDestine gave %d, the table holds %d", destines.NewDestineId(), id);
+    return id;
 }
 
 void addCustomer(TestDatabase &db, int servId, const QString &name, const QString &nbr1, const QString &nbr2,

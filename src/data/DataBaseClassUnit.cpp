@@ -145,7 +145,12 @@ bool ProvisionDatabase(TDataConnPool &dataModule, const QString &initialAdminPas
     conn.setCatalog(DatabaseServer::MasterCatalog);
     if (database.DatabaseExists()) {
         conn.setCatalog(DatabaseServer::MainDatabase);
-        return true;
+        QString why;
+        if (CheckSchema(conn, &why))
+            return true;
+        conn.close();
+        appMessages().warn(why, QStringLiteral("警告"));
+        return false;
     }
     if (!database.CreateDatabase())
         return abandonBuild(conn, LoadFailed, QStringLiteral("警告"));

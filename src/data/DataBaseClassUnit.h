@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Migrations.h"
 #include "f_Public.h"
 
 #include <QString>
@@ -10,7 +11,8 @@ class TDataConnPool;
 // The first-start operations: look for the database, create it, its tables and its first rows.
 class TDataBaseObj {
 public:
-    static constexpr int SchemaVersion = 1;
+    // A new database is created at the newest schema version.
+    static constexpr int SchemaVersion = CurrentSchemaVersion;
 
     explicit TDataBaseObj(DbConnection &connection);
 
@@ -31,7 +33,8 @@ private:
     TPublic sql;
 };
 
-// Checks for the database and builds it when it is missing. Returns false when the program
+// Checks for the database and builds it when it is missing; an existing one is checked for its
+// schema version and upgraded when it is older (CheckSchema). Returns false when the program
 // must end; the reason has then been shown. The new database is built in a side file and moved
 // into place only when its tables and first rows are committed, so a failed start never leaves
 // a database that looks complete.

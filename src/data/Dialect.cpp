@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <span>
+
 const Dialect &Dialect::current()
 {
     static const SqliteDialect sqlite;
@@ -20,14 +22,38 @@ static void initSchemaResource()
     Q_INIT_RESOURCE(schema);
 }
 
-QString SqliteDialect::schemaScript() const
+namespace {
+
+QString schemaResource(const QString &name)
 {
     static const bool registered = (initSchemaResource(), true);
     Q_UNUSED(registered);
-    QFile file(QStringLiteral(":/talvori/schema/sqlite.sql"));
+    QFile file(QStringLiteral(":/talvori/schema/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+QString SqliteDialect::driverName() const
+{
+    return QStringLiteral("QSQLITE");
+}
+
+QString SqliteDialect::connectOptions(Access access) const
+{
+    return access == Access::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString();
+}
+
+QString SqliteDialect::schemaScript() const
+{
+    return schemaResource(QStringLiteral("sqlite.sql"));
+}
+
+QString SqliteDialect::migrationScript(int version) const
+{
+    return schemaResource(QStringLiteral("sqlite-%1.sql").arg(version));
 }
 
 QStringList SqliteDialect::emptyTableStatements(const QString &table) const
@@ -37,10 +63,11 @@ QStringList SqliteDialect::emptyTableStatements(const QString &table) const
             QStringLiteral("DELETE FROM sqlite_sequence WHERE name = '%1'").arg(table)};
 }
 
-bool SqliteDialect::prepareConnection(QSqlDatabase &db, QString *error) const
+bool SqliteDialect::prepareConnection(QSqlDatabase &db, Access access, QString *error) const
 {
-    // WAL keeps readers and the writer apart; FULL sync so a committed bill survives a power cut.
     static const char *const pragmas[] = {
+        // WAL keeps readers and the writer apart; FULL sync so a committed bill survives a power
+        // cut. The journal mode is written into the file: a read-only connection leaves it alone.
         "PRAGMA journal_mode=WAL",
         "PRAGMA synchronous=FULL",
         "PRAGMA foreign_keys=OFF",
@@ -51,13 +78,18 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db, QString *error) const
         "PRAGMA mmap_size=268435456",
     };
     QSqlQuery query(db);
-    for (const char *pragma : pragmas) {
+    for (const char *pragma : access == Access::ReadOnly ? std::span(pragmas).subspan(1) : std::span(pragmas)) {
         if (!query.exec(QString::fromLatin1(pragma))) {
             if (error)
                 *error = query.lastError().text();
             return false;
         }
     }
+    return installZhOrder(db, error);
+}
+
+bool SqliteDialect::installZhOrder(QSqlDatabase &db, QString *error) const
+{
     return registerZhCollation(db, error);
 }
 

@@ -13,7 +13,7 @@ DbConnection::DbConnection(DatabaseServer &server, QString connectionName)
     // Tests may create several data modules in one process; each gets its own Qt connection.
     for (int n = 2; QSqlDatabase::contains(name); ++n)
         name = QStringLiteral("%1-%2").arg(connectionName).arg(n);
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::addDatabase(Dialect::current().driverName(), name);
     setCatalog(DatabaseServer::MainDatabase);
 }
 
@@ -44,11 +44,12 @@ bool DbConnection::open()
     close();
     QSqlDatabase db = QSqlDatabase::database(name, false);
     db.setDatabaseName(databaseFile);
+    db.setConnectOptions(Dialect::current().connectOptions(access));
     if (!db.open()) {
         error = db.lastError().text();
         return false;
     }
-    if (!Dialect::current().prepareConnection(db, &error)) {
+    if (!Dialect::current().prepareConnection(db, access, &error)) {
         db.close();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseServer.h"
+#include "Dialect.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,6 +20,10 @@ public:
     QString catalog() const { return currentCatalog; }
     // Points the connection at a database file of its own (provisioning builds in a side file).
     void setDatabaseFile(const QString &path);
+    QString databasePath() const { return databaseFile; }
+
+    // A read-only connection changes nothing in the file it opens (set before open()).
+    void setAccess(Dialect::Access connectionAccess) { access = connectionAccess; }
 
     bool open();
     bool ensureOpen() { return connected() || open(); }
@@ -41,6 +46,7 @@ private:
     QString currentCatalog;
     QString databaseFile;
     QString error;
+    Dialect::Access access = Dialect::Access::ReadWrite;
     bool transactionOpen = false;
 };
 

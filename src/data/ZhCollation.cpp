@@ -1,5 +1,7 @@
 #include "ZhCollation.h"
 
+#include "Dialect.h"
+
 #include <QCollator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -113,9 +115,11 @@ bool registerZhCollation(QSqlDatabase &db, QString *error)
         return false;
     }
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
-    int rc = sqlite3_create_collation_v2(connection, "ZH", SQLITE_UTF8, nullptr, compareSqliteText, nullptr);
+    // The names are the ones record SQL uses on every engine.
+    int rc = sqlite3_create_collation_v2(connection, Dialect::ZhCollation.toUtf8().constData(), SQLITE_UTF8,
+                                         nullptr, compareSqliteText, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(connection, "ZHKEY", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        rc = sqlite3_create_function_v2(connection, Dialect::ZhSortKey.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                         sortKeyFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && error)
         *error = QString::fromUtf8(sqlite3_errstr(rc));

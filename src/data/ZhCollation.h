@@ -6,10 +6,9 @@ class QCollator;
 
 class QSqlDatabase;
 
-// Registers the collation ZH on a SQLite connection: Chinese pinyin order (zh_CN), trailing
-// blanks ignored. User-visible name sorts say "ORDER BY <column> COLLATE ZH".
-// Also registers ZHKEY(text), the same order as a binary key: "ORDER BY ZHKEY(<column>)" sorts
-// the same way, faster for results of tens of thousands of rows (the locale runs once per row).
+// The SQLite side of the pinyin order that Dialect promises record SQL: registers the collation
+// ZH (Chinese pinyin order, zh_CN, trailing blanks ignored) and the function ZHKEY(text), the
+// same order as a binary sort key, on a SQLite connection.
 bool registerZhCollation(QSqlDatabase &db, QString *error);
 
 // The same comparison, for sorting in code (lists, grids): <0, 0, >0.

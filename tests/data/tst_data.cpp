@@ -243,7 +243,7 @@ void TestData::schemaScriptRunsTwice()
     QStringList names;
     while (tables.next())
         names.append(tables.value(0).toString());
-    QCOMPARE(names.size(), 29);
+    QCOMPARE(names.size(), 30);
     for (const QString &table : names)
         QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
     // Identity numbering starts again at 1.
@@ -390,7 +390,7 @@ void TestData::provisioningSeedsNewDatabase()
         QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM ") + tables.value(0).toString()).toInt(), 0);
         ++emptyTables;
     }
-    QCOMPARE(emptyTables, 26);
+    QCOMPARE(emptyTables, 27);
 }
 
 void TestData::provisioningLeavesExistingDatabaseAlone()

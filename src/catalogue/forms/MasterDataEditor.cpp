@@ -4,6 +4,9 @@
 #include "DataTypeEdit.h"
 #include "SumGrid.h"
 
+#include "AuditLog.h"
+#include "UnitDataConnPool.h"
+
 #include "AppState.h"
 #include "Clock.h"
 #include "DbDates.h"
@@ -28,6 +31,22 @@ QString accessibleLabel(QString label)
     while (label.endsWith(QChar(0xFF1A)) || label.endsWith(QLatin1Char(':')))
         label.chop(1);
     return label;
+}
+
+// Beginning and committing have no statement of their own whose box would say why they failed.
+bool began(const TransactionGuard &guard)
+{
+    if (!guard.active())
+        appMessages().error(mainConnection().lastError());
+    return guard.active();
+}
+
+bool committed(TransactionGuard &guard)
+{
+    if (guard.commit())
+        return true;
+    appMessages().error(mainConnection().lastError());
+    return false;
 }
 
 } // namespace
@@ -232,7 +251,10 @@ void TMasterDataEditor::SB_AddClick()
     }
     if (!checkAdd())
         return;
-    if (!m_data.Insert(addValues()))
+    TransactionGuard guard;
+    if (!began(guard) || !m_data.Insert(addValues())
+        || !audit(QStringLiteral("新增"), {m_data.Query().lastInsertId().toString()}, {nameFieldText()})
+        || !committed(guard))
         return;
     listRows();
     clearFields(Clearing::AfterAdd);
@@ -251,7 +273,9 @@ void TMasterDataEditor::btnModifyClick()
     if (!key.isEmpty()) {
         SqlParams values = modifyValues();
         values.insert(QStringLiteral("KEY"), key);
-        if (!m_data.Update(values))
+        TransactionGuard guard;
+        if (!began(guard) || !m_data.Update(values) || !audit(QStringLiteral("修改"), {key}, {nameFieldText()})
+            || !committed(guard))
             return;
     }
     listRows();
@@ -270,24 +294,43 @@ void TMasterDataEditor::SB_delClick()
     if (answer != MessageButton::Yes)
         return;
     const TMasterDataTable &table = m_data.table();
-    QStringList keys;
-    for (const int row : rows)
+    QStringList keys, names;
+    for (const int row : rows) {
         keys.append(m_grid->GetHiddenValue(table.keyField, row));
+        names.append(m_grid->GetCellByTitle(row, table.nameTitle));
+    }
+    // The guards look in the delete's own transaction, so what they found still holds when it runs.
+    TransactionGuard guard;
+    if (!began(guard))
+        return;
     // One referenced row stops the whole delete, the rows before it included.
     for (int i = 0; i < keys.size(); ++i) {
         const int referenced = m_data.IsReferenced(keys.at(i));
         if (referenced < 0)
             return;
         if (referenced > 0) {
-            require(false, table.kindWord + QLatin1Char('[') + m_grid->GetCellByTitle(rows.at(i), table.nameTitle)
-                               + QStringLiteral("]已经被引用,不能删除！"));
+            guard.rollback(); // nothing is held while the box waits
+            require(false, table.kindWord + QLatin1Char('[') + names.at(i) + QStringLiteral("]已经被引用,不能删除！"));
             return;
         }
     }
-    if (!m_data.Delete(keys))
+    if (!m_data.Delete(keys) || !audit(QStringLiteral("删除"), keys, names) || !committed(guard))
         return;
     listRows();
     clearFields(Clearing::AfterDelete);
+}
+
+bool TMasterDataEditor::audit(const QString &action, const QStringList &keys, const QStringList &names)
+{
+    // Keys name their table: some key columns (ROW_ID) are the same in several tables.
+    const TMasterDataTable &table = m_data.table();
+    QStringList keyTexts, nameTexts;
+    for (const QString &key : keys)
+        keyTexts.append(table.tableName + QLatin1Char('.') + table.keyColumn + QLatin1Char('=') + key);
+    for (const QString &name : names)
+        nameTexts.append(name.trimmed());
+    return AuditLog::Write(action, keyTexts.join(QLatin1Char(' ')),
+                           table.nameTitle + QStringLiteral("：") + nameTexts.join(QStringLiteral("、")));
 }
 
 void TMasterDataEditor::SpeedButton3Click()

@@ -104,6 +104,8 @@ private:
     };
 
     void addRow(const QString &label, QWidget *control, const QString &hint);
+    // The audit row of an add, modify or delete, in its transaction: keys of the rows, their names.
+    bool audit(const QString &action, const QStringList &keys, const QStringList &names);
     QString nameFieldText() const;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

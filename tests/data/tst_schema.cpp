@@ -4,10 +4,12 @@
 
 #include "AuditLog.h"
 #include "CatalogueTables.h"
+#include "ConsumeClassUnit.h"
 #include "ComboKeyBox.h"
 #include "DestineClassUnit.h"
 #include "Dialect.h"
 #include "MasterDataClassUnit.h"
+#include "PayBillClassUnit.h"
 #include "Migrations.h"
 #include "RecordingGrid.h"
 #include "UnitFunction.h"
@@ -297,7 +299,7 @@ void TestSchema::eachStepFromPreviousVersion_data()
     QTest::addColumn<QStringList>("added");
     QTest::newRow("2: indexes for slow statements")
         << 2 << QStringList{"IX_BILL_ACCOUNT_CREATE_DATE", "IX_BILL_DO_METHOD", "IX_DESTINE_CREATE_DATE",
-                            "IX_DESTINE_ROOM_TYPE_ID", "IX_PAY_BILL_PAY_METHOD", "IX_SERVICE_CARD_ID"};
+                            "IX_DESTINE_ROOM_TYPE_ID_PREPARE_TIME", "IX_PAY_BILL_PAY_METHOD", "IX_SERVICE_CARD_ID"};
     QTest::newRow("3: audit log") << 3 << QStringList{"AUDIT_LOG", "IX_AUDIT_LOG_CREATE_DATE"};
     QTest::newRow("4: trimmed NOCASE values")
         << 4 << QStringList{"TR_PAY_BILL_TRIM_INSERT", "TR_PAY_BILL_TRIM_UPDATE", "TR_RESOUCE_GROUP_NEXT_TRIM_INSERT",
@@ -433,21 +435,34 @@ void TestSchema::slowStatementsUseNewIndexes_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("search"); // the index and what it is searched for
-    const QString day = QStringLiteral(" (CREATE_DATE>? AND CREATE_DATE<?)");
-    QTest::newRow("answered-call list") << "answered calls" << "INDEX IX_DESTINE_CREATE_DATE" + day;
-    QTest::newRow("merge-room list") << "merge rooms" << "INDEX IX_BILL_ACCOUNT_CREATE_DATE" + day;
-    QTest::newRow("order method delete guard") << "guard DO_METHOD" << "INDEX IX_BILL_DO_METHOD (DO_METHOD=?)";
-    QTest::newRow("payment method delete guard") << "guard PAY_METHOD" << "INDEX IX_PAY_BILL_PAY_METHOD (PAY_METHOD=?)";
-    QTest::newRow("card type delete guard") << "guard CARD" << "INDEX IX_SERVICE_CARD_ID (CARD_ID=?)";
-    QTest::newRow("room type delete guard") << "guard ROOM_TYPE" << "INDEX IX_DESTINE_ROOM_TYPE_ID (ROOM_TYPE_ID=?)";
+    QTest::addColumn<QString>("avoid");  // an index the plan must not take
+    const QString created = QStringLiteral(" (CREATE_DATE>? AND CREATE_DATE<?)");
+    const QString started = QStringLiteral(" (PREPARE_TIME>? AND PREPARE_TIME<?)");
+    QTest::newRow("answered-call list") << "answered calls" << "INDEX IX_DESTINE_CREATE_DATE" + created << "";
+    QTest::newRow("merge-room list") << "merge rooms" << "INDEX IX_BILL_ACCOUNT_CREATE_DATE" + created << "";
+    QTest::newRow("order method delete guard") << "guard DO_METHOD" << "INDEX IX_BILL_DO_METHOD (DO_METHOD=?)" << "";
+    QTest::newRow("payment method delete guard")
+        << "guard PAY_METHOD" << "INDEX IX_PAY_BILL_PAY_METHOD (PAY_METHOD=?)" << "";
+    QTest::newRow("card type delete guard") << "guard CARD" << "INDEX IX_SERVICE_CARD_ID (CARD_ID=?)" << "";
+    QTest::newRow("room type delete guard")
+        << "guard ROOM_TYPE" << "INDEX IX_DESTINE_ROOM_TYPE_ID_PREPARE_TIME (ROOM_TYPE_ID=?)" << "";
     QTest::newRow("room delete guard (version 1 index)")
-        << "guard ROOM" << "INDEX IX_DESTINE_ROOM_ID_PREPARE_TIME (ROOM_ID=?)";
+        << "guard ROOM" << "INDEX IX_DESTINE_ROOM_ID_PREPARE_TIME (ROOM_ID=?)" << "";
+    // Reports filtered by what the guards look up do not read every row of one payment method
+    // over the years; a room type narrows the days asked for.
+    QTest::newRow("payment sums of one payment method")
+        << "sums by method" << "INDEX IX_DESTINE_PREPARE_TIME" + started << "IX_PAY_BILL_PAY_METHOD";
+    QTest::newRow("sold lines of one payment method") << "lines by method" << "" << "IX_PAY_BILL_PAY_METHOD";
+    QTest::newRow("sold lines of one room type")
+        << "lines by room type"
+        << "INDEX IX_DESTINE_ROOM_TYPE_ID_PREPARE_TIME (ROOM_TYPE_ID=? AND PREPARE_TIME>? AND PREPARE_TIME<?)" << "";
 }
 
 void TestSchema::slowStatementsUseNewIndexes()
 {
     QFETCH(QString, operation);
     QFETCH(QString, search);
+    QFETCH(QString, avoid);
     TestDatabase db(false);
     useVersion1(db);
     QString error;
@@ -464,6 +479,15 @@ void TestSchema::slowStatementsUseNewIndexes()
         } else if (operation == QLatin1String("merge rooms")) {
             TComboKeyBox box;
             TFunction().FillMergeRoomList(&box, 2);
+        } else if (operation == QLatin1String("lines by method")) {
+            RecordingGrid grid;
+            TBillInfoObj().ListSoldLinesByPayMethod(grid, QDate(2025, 1, 3), QDate(2025, 1, 3), QStringLiteral("1"));
+        } else if (operation == QLatin1String("sums by method")) {
+            TPayBillInfoObj().SumPayments(QStringLiteral("P"), QDate(2025, 1, 3), QDate(2025, 1, 3), QString(),
+                                          QString(), QString(), QStringLiteral("1"));
+        } else if (operation == QLatin1String("lines by room type")) {
+            RecordingGrid grid;
+            TBillInfoObj().ListSoldLines(grid, QDate(2025, 1, 3), QDate(2025, 1, 3), {QStringLiteral("1"), {}, {}});
         } else {
             const QMap<QString, TMasterDataTable> guarded{{"guard DO_METHOD", CatalogueTables::doMethods()},
                                                           {"guard PAY_METHOD", CatalogueTables::payMethods()},
@@ -480,8 +504,10 @@ void TestSchema::slowStatementsUseNewIndexes()
     QStringList plans;
     for (const QString &statement : std::as_const(statements))
         plans += queryPlan(handle, statement);
-    QVERIFY2(plans.join(QLatin1Char('\n')).contains(search),
-             qPrintable(statements.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + plans.join(QLatin1Char('\n'))));
+    const QString plan = plans.join(QLatin1Char('\n'));
+    const QString shown = statements.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + plan;
+    QVERIFY2(plan.contains(search), qPrintable(shown));
+    QVERIFY2(avoid.isEmpty() || !plan.contains(avoid), qPrintable(shown));
 }
 
 void TestSchema::paddedCodesCompareEqual_data()

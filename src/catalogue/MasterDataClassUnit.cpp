@@ -33,9 +33,13 @@ bool TMasterDataObj::ListWith(ResultGrid &grid, const QString &sql, const SqlPar
     return true;
 }
 
-bool TMasterDataObj::Insert(const SqlParams &values)
+bool TMasterDataObj::Insert(const SqlParams &values, QString *newKey)
 {
-    return run(m_table.insertSql, values);
+    if (!run(m_table.insertSql, values))
+        return false;
+    if (newKey)
+        *newKey = Query().lastInsertId().toString();
+    return true;
 }
 
 bool TMasterDataObj::Update(const SqlParams &values)

@@ -36,7 +36,8 @@ public:
     bool List(ResultGrid &grid);
     // A list of the editor's own (the item list of one subgroup), same hidden fields.
     bool ListWith(ResultGrid &grid, const QString &sql, const SqlParams &params);
-    bool Insert(const SqlParams &values);
+    // newKey (when given) receives the key the database gave the new row.
+    bool Insert(const SqlParams &values, QString *newKey = nullptr);
     bool Update(const SqlParams &values);
     // Deletes every key in one statement.
     bool Delete(const QStringList &keys);

@@ -64,8 +64,9 @@ Step runStep(DbConnection &connection, int to, QString *why)
         return Step::Failed;
     }
     QSqlQuery query(connection.database());
-    // Moving the version first takes the write lock: of two front desks starting at once only one
-    // runs the step, the other finds the version moved and leaves it.
+    // The transaction holds the write lock; the version read before it may be stale, so the step
+    // moves the version only from where it expects it: of two front desks starting at once only
+    // one runs the step, the other finds the version moved and leaves it.
     query.prepare(QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = :to WHERE VERSION = :from"));
     query.bindValue(QStringLiteral(":to"), to);
     query.bindValue(QStringLiteral(":from"), to - 1);

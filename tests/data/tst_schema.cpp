@@ -474,20 +474,20 @@ void TestSchema::slowStatementsUseNewIndexes()
         StatementTrace trace(handle);
         if (operation == QLatin1String("answered calls")) {
             RecordingGrid grid;
-            TNotReceiveInfoObj().ShowReceived(QString(), grid, QDate(2025, 1, 3), QDate(2025, 1, 3));
+            QVERIFY(TNotReceiveInfoObj().ShowReceived(0, grid, QDate(2025, 1, 3), QDate(2025, 1, 3)));
             QCOMPARE(grid.rows.size(), 1);
         } else if (operation == QLatin1String("merge rooms")) {
             TComboKeyBox box;
             TFunction().FillMergeRoomList(&box, 2);
         } else if (operation == QLatin1String("lines by method")) {
             RecordingGrid grid;
-            TBillInfoObj().ListSoldLinesByPayMethod(grid, QDate(2025, 1, 3), QDate(2025, 1, 3), QStringLiteral("1"));
+            QVERIFY(TBillInfoObj().ListSoldLinesByPayMethod(grid, QDate(2025, 1, 3), QDate(2025, 1, 3), 1));
         } else if (operation == QLatin1String("sums by method")) {
-            TPayBillInfoObj().SumPayments(QStringLiteral("P"), QDate(2025, 1, 3), QDate(2025, 1, 3), QString(),
-                                          QString(), QString(), QStringLiteral("1"));
+            QVERIFY(TPayBillInfoObj().SumPayments(PaymentSumMode::Narrowed, QDate(2025, 1, 3), QDate(2025, 1, 3),
+                                                  QString(), 0, 0, 1));
         } else if (operation == QLatin1String("lines by room type")) {
             RecordingGrid grid;
-            TBillInfoObj().ListSoldLines(grid, QDate(2025, 1, 3), QDate(2025, 1, 3), {QStringLiteral("1"), {}, {}});
+            QVERIFY(TBillInfoObj().ListSoldLines(grid, QDate(2025, 1, 3), QDate(2025, 1, 3), {.ROOM_TYPE_ID = 1}));
         } else {
             const QMap<QString, TMasterDataTable> guarded{{"guard DO_METHOD", CatalogueTables::doMethods()},
                                                           {"guard PAY_METHOD", CatalogueTables::payMethods()},

@@ -1,12 +1,17 @@
-#include "CatalogueFixture.h"
-
 #include "AuditLog.h"
 #include "FormRegistry.h"
+#include "MasterDataEditor.h"
 #include "frmAuditLogUnit.h"
+
+#include "FormHelpers.h"
+#include "RecordFixture.h"
+#include "TestDatabase.h"
 
 #include <QDateEdit>
 
 #include <memory>
+
+using namespace FormHelpers;
 
 class TestStaffForms : public QObject {
     Q_OBJECT
@@ -29,12 +34,12 @@ std::unique_ptr<QWidget> openViewer()
     return form;
 }
 
-// Staff member 李四 (the administrator "0" is number 1).
-int addStaffMember(TestDatabase &db)
+std::unique_ptr<TMasterDataEditor> openEditor(const QString &className)
 {
-    db.exec(QStringLiteral("INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE) "
-                           "VALUES ('li', '李四', 'U')"));
-    return db.value(QStringLiteral("SELECT MAX(VIP_MANAGER_ID) FROM VIP_MANAGER_TAB")).toInt();
+    std::unique_ptr<TMasterDataEditor> form(qobject_cast<TMasterDataEditor *>(FormRegistry::create(className)));
+    if (!form)
+        qFatal("cannot open %s", qPrintable(className));
+    return form;
 }
 
 void writeAt(TestDatabase &db, const QString &at, int managerId, const QString &action)
@@ -68,13 +73,14 @@ QStringList auditRows(TestDatabase &db)
 
 void TestStaffForms::auditLogViewerListsByDaysAndStaffMember()
 {
-    CatalogueFixture f;
-    const int li = addStaffMember(f.db);
-    writeAt(f.db, "2026-06-13 09:00:00", 1, "新增");
-    writeAt(f.db, "2026-06-14 10:00:00", li, "修改");
-    writeAt(f.db, "2026-06-15 08:00:00", 1, "删除");
-    writeAt(f.db, "2026-06-15 11:30:00", li, "新增");
-    f.db.clock.set(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+    TestDatabase db;
+    // The administrator "0" is staff member 1.
+    const int li = RecordFixture(db).staff(QStringLiteral("li"), QStringLiteral("李四"));
+    writeAt(db, "2026-06-13 09:00:00", 1, "新增");
+    writeAt(db, "2026-06-14 10:00:00", li, "修改");
+    writeAt(db, "2026-06-15 08:00:00", 1, "删除");
+    writeAt(db, "2026-06-15 11:30:00", li, "新增");
+    db.clock.set(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
     appState().UserId = QStringLiteral("1");
     appState().UserType = QStringLiteral("A");
 
@@ -107,7 +113,7 @@ void TestStaffForms::auditLogViewerListsByDaysAndStaffMember()
     choose(staff, "全部");
     click(form.get(), "btnQuery");
     QCOMPARE(columnOf(grid, "操作").size(), 4);
-    QVERIFY(f.db.messages.shown.isEmpty());
+    QVERIFY(db.messages.shown.isEmpty());
 }
 
 void TestStaffForms::auditLogViewerRefuses_data()
@@ -127,35 +133,34 @@ void TestStaffForms::auditLogViewerRefuses()
     QFETCH(QDate, from);
     QFETCH(QString, message);
     QFETCH(QStringList, listed);
-    CatalogueFixture f;
-    writeAt(f.db, "2026-06-15 08:00:00", 1, "删除");
+    TestDatabase db;
+    writeAt(db, "2026-06-15 08:00:00", 1, "删除");
     appState().UserType = userType;
     auto form = openViewer();
     auto *grid = control<TSumGrid>(form.get(), "SG_AuditLog");
     QCOMPARE(actionsShown(grid), listed);
     control<QDateEdit>(form.get(), "dtpFrom")->setDate(from);
     click(form.get(), "btnQuery");
-    QCOMPARE(f.db.messages.texts(), QStringList{message});
+    QCOMPARE(db.messages.texts(), QStringList{message});
     QCOMPARE(actionsShown(grid), listed);
 }
 
 void TestStaffForms::editorsWriteOneAuditRowPerAction()
 {
-    CatalogueFixture f;
+    TestDatabase db;
+    RecordFixture f(db);
     appState().UserId = QStringLiteral("1");
-    std::unique_ptr<TMasterDataEditor> form(qobject_cast<TMasterDataEditor *>(FormRegistry::create("TfrmCardSet")));
-    QVERIFY(form);
-    auto *name = control<QLineEdit>(form.get(), "ed_Card");
-    name->setText(QStringLiteral("金卡"));
+    auto form = openEditor(QStringLiteral("TfrmCardSet"));
+    type(form.get(), "ed_Card", QStringLiteral("金卡"));
     choose(control<TComboKeyBox>(form.get(), "CKB_State"), "有效");
     click(form.get(), "SB_Add");
-    name->setText(QStringLiteral("银卡"));
+    type(form.get(), "ed_Card", QStringLiteral("银卡"));
     choose(control<TComboKeyBox>(form.get(), "CKB_State"), "有效");
     click(form.get(), "SB_Add");
     const int gold = f.lastId("CARD", "CARD_ID") - 1;
 
     clickRow(form->grid(), rowOf(form->grid(), "卡类别", "金卡"));
-    name->setText(QStringLiteral("白金卡"));
+    type(form.get(), "ed_Card", QStringLiteral("白金卡"));
     click(form.get(), "btnModify");
 
     // A delete of two marked rows is one action: one row naming both.
@@ -167,41 +172,41 @@ void TestStaffForms::editorsWriteOneAuditRowPerAction()
     const QString silverKey = QStringLiteral("CARD.CARD_ID=%1").arg(gold + 1);
     const QStringList expected{"1|新增|" + goldKey + "|卡类别：金卡", "1|新增|" + silverKey + "|卡类别：银卡",
                                "1|修改|" + goldKey + "|卡类别：白金卡"};
-    QStringList rows = auditRows(f.db);
+    QStringList rows = auditRows(db);
     QCOMPARE(rows.mid(0, 3), expected);
     QCOMPARE(rows.size(), 4);
     QVERIFY2(rows.at(3) == "1|删除|" + goldKey + ' ' + silverKey + "|卡类别：白金卡、银卡"
                  || rows.at(3) == "1|删除|" + silverKey + ' ' + goldKey + "|卡类别：银卡、白金卡",
              qPrintable(rows.at(3)));
-    QCOMPARE(f.db.messages.texts(), QStringList{"是否删除所选择的卡类型？"});
+    QCOMPARE(db.messages.texts(), QStringList{"是否删除所选择的卡类型？"});
 
     // A delete stopped by its guard writes nothing.
-    const int room = f.addRoom(QStringLiteral("贵宾1"), f.addRoomType(QStringLiteral("大厅")));
-    f.addReservation(room, f.lastId("ROOM_TYPE", "ROOM_TYPE_ID"));
-    std::unique_ptr<TMasterDataEditor> rooms(qobject_cast<TMasterDataEditor *>(FormRegistry::create("TfrmRoom")));
+    const int room = f.room(QStringLiteral("贵宾1"), f.roomType(QStringLiteral("大厅")));
+    f.booking(room, QDateTime(QDate(2026, 6, 1), QTime(18, 0)));
+    auto rooms = openEditor(QStringLiteral("TfrmRoom"));
     rooms->grid()->SelectRow(rowOf(rooms->grid(), "客房名称", "贵宾1"), true);
     click(rooms.get(), "SB_del");
-    QCOMPARE(f.db.messages.texts().last(), QStringLiteral("客房[贵宾1]已经被引用,不能删除！"));
-    QCOMPARE(auditRows(f.db).size(), 4);
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("客房[贵宾1]已经被引用,不能删除！"));
+    QCOMPARE(auditRows(db).size(), 4);
     QCOMPARE(f.count("ROOM"), 1);
+    QVERIFY(!db.connection().inTransaction());
 }
 
 void TestStaffForms::editorActionFailsWithItsAuditRow()
 {
-    CatalogueFixture f;
-    std::unique_ptr<TMasterDataEditor> form(qobject_cast<TMasterDataEditor *>(FormRegistry::create("TfrmPaySet")));
-    QVERIFY(form);
+    TestDatabase db;
+    auto form = openEditor(QStringLiteral("TfrmPaySet"));
     // The audit row cannot be written: the action is not kept without it.
-    f.db.exec(QStringLiteral("DROP TABLE AUDIT_LOG"));
-    control<QLineEdit>(form.get(), "ed_PayType")->setText(QStringLiteral("支票"));
+    db.exec(QStringLiteral("DROP TABLE AUDIT_LOG"));
+    type(form.get(), "ed_PayType", QStringLiteral("支票"));
     choose(control<TComboKeyBox>(form.get(), "CKB_State"), "有效");
     click(form.get(), "SB_Add");
-    QCOMPARE(f.count("PAY_METHOD"), 0);
-    QCOMPARE(f.db.messages.shown.size(), 1);
-    QCOMPARE(f.db.messages.shown.first().icon, MessageIcon::Error);
+    QCOMPARE(RecordFixture(db).count("PAY_METHOD"), 0);
+    QCOMPARE(db.messages.shown.size(), 1);
+    QCOMPARE(db.messages.shown.first().icon, MessageIcon::Error);
     // The input stays for another try.
     QCOMPARE(control<QLineEdit>(form.get(), "ed_PayType")->text(), QStringLiteral("支票"));
-    QVERIFY(!f.db.connection().inTransaction());
+    QVERIFY(!db.connection().inTransaction());
 }
 
 QTEST_MAIN(TestStaffForms)

@@ -252,8 +252,8 @@ void TMasterDataEditor::SB_AddClick()
     if (!checkAdd())
         return;
     TransactionGuard guard;
-    if (!began(guard) || !m_data.Insert(addValues())
-        || !audit(QStringLiteral("新增"), {m_data.Query().lastInsertId().toString()}, {nameFieldText()})
+    QString key;
+    if (!began(guard) || !m_data.Insert(addValues(), &key) || !audit(QStringLiteral("新增"), {key}, {nameFieldText()})
         || !committed(guard))
         return;
     listRows();

@@ -119,8 +119,9 @@ bool registerZhCollation(QSqlDatabase &db, QString *error)
     int rc = sqlite3_create_collation_v2(connection, Dialect::ZhCollation.toUtf8().constData(), SQLITE_UTF8,
                                          nullptr, compareSqliteText, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(connection, Dialect::ZhSortKey.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                        sortKeyFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(connection, Dialect::ZhSortKey.toUtf8().constData(), 1,
+                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sortKeyFunction, nullptr,
+                                        nullptr, nullptr);
     if (rc != SQLITE_OK && error)
         *error = QString::fromUtf8(sqlite3_errstr(rc));
     return rc == SQLITE_OK;

@@ -41,7 +41,7 @@ bool openSample()
         return false;
     TPublic sql;
     sample.lastDay = QDate::fromString(
-        sql.scalar(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL")).toString().left(10), Qt::ISODate);
+        sql.value(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL")).value_or(QVariant()).toString().left(10), Qt::ISODate);
     sql.OpenQuery(QStringLiteral(
         "SELECT S.SERV_ID, S.SERV_NBR FROM SERVICE S WHERE S.SERV_ID = "
         "(SELECT SERV_ID FROM CONSUME GROUP BY SERV_ID ORDER BY COUNT(*) DESC LIMIT 1)"));
@@ -58,7 +58,7 @@ void BM_StartupToReadyConnection(benchmark::State &state)
         TDataConnPool module(dataDirectory);
         benchmark::DoNotOptimize(ProvisionDatabase(module, QStringLiteral("1")));
         TPublic sql(module.ADOConnMain());
-        benchmark::DoNotOptimize(sql.scalar(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")));
+        benchmark::DoNotOptimize(sql.intValue(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")));
     }
 }
 BENCHMARK(BM_StartupToReadyConnection)->Unit(benchmark::kMillisecond);

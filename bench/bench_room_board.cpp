@@ -99,8 +99,9 @@ int main(int argc, char **argv)
         return 1;
     }
     // The sample's "today" is the day of its open bills.
-    SampleToday = QDate::fromString(TPublic().scalar(QStringLiteral(
-        "SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = 'JF1'")).toString().left(10), Qt::ISODate);
+    SampleToday = QDate::fromString(TPublic().value(QStringLiteral(
+        "SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = 'JF1'")).value_or(QVariant()).toString().left(10),
+        Qt::ISODate);
     if (!SampleToday.isValid()) {
         fprintf(stderr, "no open bills in the sample database in %s\n", argv[1]);
         return 1;

@@ -9,7 +9,7 @@ cmake --build build-bench
 sample=build-bench/sample
 if [ ! -f "$sample/zorvadatabase" ]; then
   rm -rf "$sample"
-  build-bench/bin/talvori-sample --output "$sample" --today 2026-06-15
+  build-bench/bin/talvori-sample --output "$sample" --now "2026-06-15 19:00"
 fi
 export QT_QPA_PLATFORM=offscreen
 build-bench/bin/bench_sumgrid "$@"

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev qt6-translations-l10n
   libqt6sql6-sqlite libsqlite3-dev sqlite3 libicu-dev
   libxlsxwriter-dev libzip-dev libsodium-dev
-  fonts-noto-cjk poppler-utils libbenchmark-dev
+  fonts-noto-cjk poppler-utils libbenchmark-dev ccache
 )
 missing=()
 for p in "${packages[@]}"; do

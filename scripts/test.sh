@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds everything and runs every test.
+# Installs what the tests need, builds everything in build/ (shared with the run command) and
+# runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORI_BUILD_TESTS=ON
-cmake --build build-test
-ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+scripts/configure.sh
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -1,10 +1,16 @@
 #include "SampleGenerator.h"
 
+#include "Pinyin.h"
+
 #include "DbDates.h"
 #include "StateCodes.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,8 +62,28 @@ double roundMoney(double value)
 SampleGenerator::SampleGenerator(QSqlDatabase database, SampleOptions options)
     : db(std::move(database))
     , opts(std::move(options))
+    , today(opts.now.date())
     , rng(opts.seed)
 {
+}
+
+QDateTime SampleGenerator::notAfterNow(const QDateTime &when)
+{
+    return std::min(when, opts.now);
+}
+
+void SampleGenerator::tell(const QString &line) const
+{
+    if (opts.progress)
+        opts.progress(line);
+}
+
+bool SampleGenerator::commitAndContinue()
+{
+    if (db.commit() && db.transaction())
+        return true;
+    failure = db.lastError().text();
+    return false;
 }
 
 QSqlQuery SampleGenerator::prepareInsert(const QString &table, const QStringList &columns)
@@ -104,8 +130,9 @@ QString SampleGenerator::personName()
 
 bool SampleGenerator::run(QString *error)
 {
-    // One big transaction: keep its pages in memory instead of spilling them to the log early.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-1048576"));
+    // The file is a side file until it is complete: a crash loses nothing that matters, so
+    // nothing is synced, and a year's pages stay in memory rather than spilling to the log.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-262144"));
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
     const bool ok = db.transaction() && addStaffAndSettings() && addRooms() && addMenu()
         && addCustomers() && addHistory() && addCalls() && db.commit();
@@ -119,7 +146,7 @@ bool SampleGenerator::run(QString *error)
 
 bool SampleGenerator::addStaffAndSettings()
 {
-    const QString created = DbDates::dateTime(QDateTime(opts.today.addYears(-opts.years).addDays(-30), QTime(9, 0)));
+    const QString created = DbDates::dateTime(QDateTime(today.addYears(-int(opts.years)).addDays(-30), QTime(9, 0)));
     QSqlQuery department = prepareInsert("VIP_DEPARTMENT", {"CODE", "DEPNAME", "PERCODE"});
     const QStringList departments = {"前厅部", "餐饮部", "财务部"};
     for (int i = 0; i < departments.size(); ++i)
@@ -165,7 +192,7 @@ bool SampleGenerator::addStaffAndSettings()
 
 bool SampleGenerator::addRooms()
 {
-    const QString created = DbDates::dateTime(QDateTime(opts.today.addYears(-opts.years).addDays(-30), QTime(9, 0)));
+    const QString created = DbDates::dateTime(QDateTime(today.addYears(-int(opts.years)).addDays(-30), QTime(9, 0)));
     const std::vector<std::tuple<const char *, const char *, double, int>> types = {
         {"大厅散台", "A", 0, 4}, {"小包间", "B", 100, 6}, {"中包间", "C", 200, 10},
         {"大包间", "D", 300, 14}, {"豪华包间", "E", 500, 20}, {"宴会厅", "F", 1000, 40}};
@@ -186,11 +213,19 @@ bool SampleGenerator::addRooms()
 
 bool SampleGenerator::addMenu()
 {
-    const QString created = DbDates::dateTime(QDateTime(opts.today.addYears(-opts.years).addDays(-30), QTime(9, 0)));
+    const QString created = DbDates::dateTime(QDateTime(today.addYears(-int(opts.years)).addDays(-30), QTime(9, 0)));
     QSqlQuery group = prepareInsert("RESOURCE_GROUP", {"RESOURCE_GROUP_ID", "GROUP_NAME", "CREATE_DATE", "STATE"});
     QSqlQuery subgroup = prepareInsert("RESOUCE_GROUP_NEXT", {"RESOURCE_GROUP_NEXT_ID", "RESOURCE_GROUP_ID", "GROUP_NEXT_NAME", "CREATE_DATE", "STATE"});
     QSqlQuery item = prepareInsert("RESOURCE", {"RESOURCE_ID", "RESOURCE_NAME", "UNIT", "UNIT_CHARGE", "RESOURCE_GROUP_ID",
                                                 "CREATE_DATE", "STATE_TIME", "STATE", "FEE_FLAG", "CB_CHARGE", "QUICK_KEY"});
+    // Every pairing of a cooking word and an ingredient, each used at most once per subgroup;
+    // the subgroup's first character ends the name, so names rarely repeat across the menu.
+    std::vector<QString> dishes;
+    for (const QString &word : DishWords)
+        for (const QString &noun : DishNouns)
+            dishes.push_back(word + noun);
+    QSet<QString> names;
+    QHash<QString, int> keysUsed; // quick keys are looked up without case
     int subgroupId = 0;
     for (size_t g = 0; g < MenuGroups.size(); ++g) {
         const MenuGroup &menuGroup = MenuGroups[g];
@@ -200,15 +235,24 @@ bool SampleGenerator::addMenu()
             ++subgroupId;
             if (!insertRow(subgroup, {subgroupId, int(g + 1), QString::fromUtf8(subName), created, StateCode::Valid}))
                 return false;
+            std::shuffle(dishes.begin(), dishes.end(), rng);
+            size_t next = 0;
             for (int k = 0; k < 50; ++k) {
                 const int id = int(items.size()) + 1;
-                const QString name = DishWords.at(pick(int(DishWords.size()))) + DishNouns.at(pick(int(DishNouns.size())))
-                    + (k < 25 ? QString() : QString::number(k - 24)) + QString::fromUtf8(subName).left(1);
+                QString name;
+                do
+                    name = dishes[next++ % dishes.size()] + QString::fromUtf8(subName).left(1);
+                while (names.contains(name) && next < 2 * dishes.size());
+                names.insert(name);
                 const double price = 8 + pick(60) * (g == 2 || g == 6 ? 12 : 2);
                 const bool discountable = menuGroup.discountable;
                 items.push_back({id, name, subgroupId, price, discountable});
                 const QString unit = QString::fromUtf8(menuGroup.unit[size_t(pick(int(menuGroup.unit.size())))]);
-                const QString quickKey = QString("%1%2").arg(QChar('A' + int(g))).arg(id, 4, 10, QChar('0'));
+                // The initials, as the cashier would type them; a second dish with the same
+                // initials gets 2, a third 3, and so on.
+                const QString initials = pinyinInitials(name);
+                const int seen = ++keysUsed[initials];
+                const QString quickKey = seen == 1 ? initials : initials + QString::number(seen);
                 if (!insertRow(item, {id, name, unit, price, subgroupId, created, created, StateCode::Valid,
                                       discountable ? StateCode::CardDiscount : StateCode::NoCardDiscount,
                                       roundMoney(price * (0.35 + pick(25) / 100.0)), quickKey}))
@@ -226,14 +270,14 @@ bool SampleGenerator::addCustomers()
                                                    "RECOMMEND_NAME", "MANAGER_ID", "CREATE_DATE", "STATE_TIME", "STATE",
                                                    "SERV_NBR", "SERV_NBR2", "SERV_NBR3"});
     QSqlQuery recommend = prepareInsert("SERV_RECOMMEND", {"SERV_ID", "RECOMMEND_ID", "CREATE_DATE", "STATE"});
-    const QDate firstDay = opts.today.addYears(-opts.years);
-    const int span = int(firstDay.daysTo(opts.today)) + 1;
+    const QDate firstDay = today.addYears(-int(opts.years));
+    const int span = int(firstDay.daysTo(today)) + 1;
     for (int i = 0; i < opts.customers; ++i) {
         Customer person{personName(), chance(0.55) ? StateCode::Male : StateCode::Female, phoneNumber(),
                         chance(0.3) ? 1 + pick(4) : 0};
         customers.push_back(person);
         const QDate birthday(1950 + pick(55), 1 + pick(12), 1 + pick(28));
-        const QString created = DbDates::dateTime(QDateTime(firstDay.addDays(pick(span)), QTime(10 + pick(10), pick(60))));
+        const QString created = DbDates::dateTime(notAfterNow(QDateTime(firstDay.addDays(pick(span)), QTime(10 + pick(10), pick(60)))));
         const Staff *recommender = chance(0.2) ? &staff[size_t(pick(int(staff.size())))] : nullptr;
         if (!insertRow(customer, {i + 1, person.name, person.sex, DbDates::dayStart(birthday),
                                   Districts.at(pick(10)) + Streets.at(pick(8)) + QString::number(1 + pick(300)) + "号",
@@ -246,6 +290,8 @@ bool SampleGenerator::addCustomers()
         if (recommender && !insertRow(recommend, {i + 1, recommender->id, created, StateCode::Valid}))
             return false;
     }
+    totals.customers = opts.customers;
+    tell(QStringLiteral("%1 customers").arg(opts.customers));
     return true;
 }
 
@@ -263,110 +309,202 @@ bool SampleGenerator::addHistory()
     payment = prepareInsert("PAY_BILL", {"BILL_ID", "BILL_ACCOUNT", "PAY_METHOD", "CARD_FEE_CHARGE", "ROOM_CHARGE", "PEC_CHARGE",
                                          "PEC_FEE_CHARGE", "DUE_CHARGE", "REAL_CHARGE", "EARN_MANAGER", "EARN_MANAGER_NAME",
                                          "CREATE_DATE", "STATE", "SY_MAN", "SY_MAN_NAME"});
-    QSqlQuery roomState(db);
-    roomState.prepare(QStringLiteral("UPDATE ROOM SET USE_STATE = ? WHERE ROOM_ID = ?"));
+    roomStates.assign(rooms.size(), StateCode::RoomFree);
 
+    QElapsedTimer clock;
+    clock.start();
     int nextAccount = 1;
-    const QDate firstDay = opts.today.addYears(-opts.years);
-    for (QDate day = firstDay; day <= opts.today.addDays(7); day = day.addDays(1)) {
-        for (int slot = 0; slot < 2; ++slot) {
-            int hostAccount = 0;
-            for (int r = 0; r < int(rooms.size()); ++r) {
-                const bool future = day > opts.today;
-                const double occupancy = future ? 0.15 : (slot == 0 ? 0.98 : 1.0);
-                if (!chance(occupancy))
-                    continue;
-                const QTime startTime = slot == 0 ? QTime(11 + pick(3), pick(2) * 30) : QTime(17 + pick(3), pick(2) * 30);
-                Booking booking{r, QDateTime(day, startTime), 1 + pick(int(customers.size())), StateCode::Paid};
-                if (day == opts.today)
-                    booking.payState = slot == 0 ? (chance(0.5) ? StateCode::Consuming : StateCode::Paid)
-                                                 : (chance(0.3) ? StateCode::Consuming : StateCode::Booked);
-                else if (future)
-                    booking.payState = StateCode::Booked;
-                // A few parties each day are combined into the bill of the previous room.
-                const bool combined = hostAccount != 0 && booking.payState != StateCode::Booked && chance(0.03);
-                const int accountNumber = combined ? hostAccount : nextAccount;
-                if (!addBooking(booking, accountNumber, combined))
-                    return false;
-                if (booking.payState != StateCode::Booked && !combined) {
-                    hostAccount = accountNumber;
-                    ++nextAccount;
-                }
-                if (day == opts.today && booking.payState != StateCode::Paid) {
-                    const QString use = booking.payState == StateCode::Consuming ? StateCode::RoomOccupied : StateCode::RoomReserved;
-                    roomState.bindValue(0, use);
-                    roomState.bindValue(1, rooms[size_t(r)].id);
-                    if (!roomState.exec()) {
-                        failure = roomState.lastError().text();
-                        return false;
-                    }
-                }
-            }
+    const QDate firstDay = today.addYears(-int(opts.years));
+    const QDate lastDay = today.addDays(7);
+    const qint64 allDays = firstDay.daysTo(lastDay) + 1;
+    int year = 1;
+    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        if (day == firstDay.addYears(year) && year < opts.years) {
+            // A year is one transaction: the side file needs no more, and the log stays small.
+            if (!commitAndContinue())
+                return false;
+            const double done = double(firstDay.daysTo(day)) / double(allDays);
+            const qint64 elapsed = clock.elapsed() / 1000;
+            tell(QStringLiteral("year %1 of %2: %3 reservations, %4 bill lines so far; %5 s, about %6 s to go")
+                     .arg(year).arg(opts.years).arg(totals.reservations).arg(totals.billLines).arg(elapsed)
+                     .arg(qint64(std::lround(elapsed * (1 - done) / done))));
+            ++year;
         }
+        for (int slot = 0; slot < 2; ++slot) {
+            if (!addSlot(day, slot, &nextAccount))
+                return false;
+        }
+    }
+    tell(QStringLiteral("history done: %1 reservations, %2 bill lines, %3 payments; %4 s")
+             .arg(totals.reservations).arg(totals.billLines).arg(totals.payments).arg(clock.elapsed() / 1000));
+    return setRoomStates();
+}
+
+// Who booked a room in this slot, and how far each party has got by now.
+std::vector<SampleGenerator::Party> SampleGenerator::planSlot(const QDate &day, int slot)
+{
+    const int slotNow = slotOfNow();
+    const bool past = day < today || (day == today && slot < slotNow);
+    const bool current = day == today && slot == slotNow;
+    std::vector<Party> parties;
+    for (int r = 0; r < int(rooms.size()); ++r) {
+        const double occupancy = day > today ? 0.15 : (slot == 0 ? 0.98 : 1.0);
+        if (!chance(occupancy))
+            continue;
+        Party party;
+        party.roomIndex = r;
+        const QTime startTime = slot == 0 ? QTime(11 + pick(3), pick(2) * 30) : QTime(17 + pick(3), pick(2) * 30);
+        party.start = QDateTime(day, startTime);
+        party.customerId = 1 + pick(int(customers.size()));
+        party.opened = party.start.addSecs(60 * pick(20));
+        party.paidBy = party.opened.addSecs(3600 + 60 * pick(120));
+        if (past) {
+            party.payState = StateCode::Paid;
+        } else if (!current || party.start > opts.now) {
+            party.payState = StateCode::Booked; // not come yet
+        } else {
+            party.opened = std::min(party.opened, opts.now);
+            party.payState = party.paidBy <= opts.now ? StateCode::Paid : StateCode::Consuming;
+        }
+        parties.push_back(party);
+    }
+    return parties;
+}
+
+bool SampleGenerator::addSlot(const QDate &day, int slot, int *nextAccount)
+{
+    std::vector<Party> parties = planSlot(day, slot);
+    // A few parties are combined into the account of an earlier room of the slot that is as
+    // far as they are (both eating, or both paid).
+    std::vector<Account> accounts;
+    for (Party &party : parties) {
+        if (!addReservation(party))
+            return false;
+        if (party.payState == StateCode::Booked)
+            continue;
+        party.billId = nextBillId++;
+        Account *host = accounts.empty() ? nullptr : &accounts.back();
+        if (host && host->parties.front()->payState == party.payState && chance(0.03))
+            host->parties.push_back(&party);
+        else
+            accounts.push_back({(*nextAccount)++, {&party}});
+    }
+    for (const Account &each : accounts)
+        if (!addAccount(each))
+            return false;
+    if (day == today && slot == slotOfNow()) {
+        for (const Party &party : parties)
+            roomStates[size_t(party.roomIndex)] = party.payState == StateCode::Consuming ? StateCode::RoomOccupied
+                : party.payState == StateCode::Booked                                   ? StateCode::RoomReserved
+                                                                                        : StateCode::RoomFree;
     }
     return true;
 }
 
-bool SampleGenerator::addBooking(const Booking &booking, int accountNumber, bool combined)
+bool SampleGenerator::addReservation(Party &party)
 {
-    const Room &room = rooms[size_t(booking.roomIndex)];
-    const Customer &customer = customers[size_t(booking.customerId - 1)];
+    const Room &room = rooms[size_t(party.roomIndex)];
+    const Customer &customer = customers[size_t(party.customerId - 1)];
     const Staff &taker = staff[size_t(pick(int(staff.size())))];
-    const QDateTime phoned = booking.start.addDays(-pick(5)).addSecs(-3600 * (1 + pick(8)));
-    const int destineId = nextDestineId++;
-    if (!insertRow(destine, {destineId, customer.phone, DbDates::dateTime(phoned), DbDates::dateTime(booking.start),
-                             booking.customerId, customer.name, customer.sex, customer.cardId, taker.id, room.id,
+    const QDateTime phoned = notAfterNow(party.start.addDays(-pick(5)).addSecs(-3600 * (1 + pick(8))));
+    party.destineId = nextDestineId++;
+    if (!insertRow(destine, {party.destineId, customer.phone, DbDates::dateTime(phoned), DbDates::dateTime(party.start),
+                             party.customerId, customer.name, customer.sex, customer.cardId, taker.id, room.id,
                              room.name, room.typeId, DbDates::dateTime(phoned), StateCode::Valid,
-                             chance(0.8) ? "0" : "1", booking.payState}))
+                             chance(0.8) ? "0" : "1", party.payState}))
         return false;
     ++totals.reservations;
-    if (booking.payState == StateCode::Booked)
-        return true;
+    return true;
+}
 
-    const int billId = nextBillId++;
-    const QDateTime opened = booking.start.addSecs(60 * pick(20));
-    if (!insertRow(consume, {destineId, booking.customerId, customer.name, billId, room.id, room.name, room.typeId,
-                             taker.id, DbDates::dateTime(opened), StateCode::Valid})
-        || !insertRow(account, {billId, accountNumber, DbDates::dateTime(opened), StateCode::Valid,
-                                combined ? StateCode::Combined : StateCode::OwnAccount}))
-        return false;
-
-    const double cardRate = cardRates[size_t(customer.cardId)];
-    const Staff &waiter = staff[size_t(pick(int(staff.size())))];
+// The bills of an account, and for a paid one a payment row per bill with the account's amounts,
+// as the checkout writes them.
+bool SampleGenerator::addAccount(const Account &acc)
+{
+    const Party &host = *acc.parties.front();
+    const bool paid = host.payState == StateCode::Paid;
+    QDateTime paidAt = host.paidBy;
+    for (const Party *party : acc.parties)
+        paidAt = std::max(paidAt, party->paidBy);
+    paidAt = notAfterNow(paidAt);
+    // The card of the party at the checkout counts for every bill; its rate is written into
+    // the discountable lines at checkout, so bills still open carry none.
+    const double cardRate = cardRates[size_t(customers[size_t(host.customerId - 1)].cardId)];
+    const Staff &taker = staff[size_t(pick(int(staff.size())))];
     double goods = 0;
     double cardDiscount = 0;
-    const int lines = 4 + pick(13);
-    for (int l = 0; l < lines; ++l) {
-        const Item &item = items[size_t(pick(int(items.size())))];
-        const int roll = pick(100);
-        const OrderMethod &method = orderMethods[roll < 94 ? 0 : (roll < 97 ? 1 : 2)];
-        const double quantity = 1 + pick(item.discountable ? 2 : 6);
-        const double lineRate = item.discountable ? cardRate : 0.0;
-        if (method.payType == StateCode::Charged) {
-            goods += item.price * quantity;
-            if (lineRate > 0)
-                cardDiscount += item.price * quantity * (1 - lineRate);
-        } else if (method.payType == StateCode::Refund) {
-            goods -= item.price * quantity;
-        }
-        if (!insertRow(bill, {billId, item.id, item.name, quantity, item.groupId, lineRate, 0.0, taker.id, taker.name,
-                              waiter.id, waiter.name, method.id, method.name,
-                              DbDates::dateTime(opened.addSecs(60 * (2 + l * 3))), StateCode::Valid,
-                              StateCode::StatisticsFlag, item.price}))
+    double roomFees = 0;
+    for (const Party *party : acc.parties) {
+        const Room &room = rooms[size_t(party->roomIndex)];
+        const Customer &customer = customers[size_t(party->customerId - 1)];
+        roomFees += room.fee;
+        const bool combined = party != &host;
+        if (!insertRow(consume, {party->destineId, party->customerId, customer.name, party->billId,
+                                 room.id, room.name, room.typeId, taker.id, DbDates::dateTime(party->opened), StateCode::Valid})
+            || !insertRow(account, {party->billId, acc.number, DbDates::dateTime(party->opened), StateCode::Valid,
+                                    combined ? StateCode::Combined : StateCode::OwnAccount}))
             return false;
-        ++totals.billLines;
+        const Staff &waiter = staff[size_t(pick(int(staff.size())))];
+        const int lines = 4 + pick(13);
+        for (int l = 0; l < lines; ++l) {
+            const QDateTime ordered = party->opened.addSecs(60 * (2 + l * 3));
+            if (ordered > opts.now)
+                break; // the rest of their dinner is still to be ordered
+            const Item &item = items[size_t(pick(int(items.size())))];
+            const int roll = pick(100);
+            const OrderMethod &method = orderMethods[roll < 94 ? 0 : (roll < 97 ? 1 : 2)];
+            const double quantity = 1 + pick(item.discountable ? 2 : 6);
+            const double lineRate = paid && item.discountable ? cardRate : 0.0;
+            if (method.payType == StateCode::Charged) {
+                goods += item.price * quantity;
+                if (item.discountable && cardRate > 0)
+                    cardDiscount += item.price * quantity * (1 - cardRate);
+            } else if (method.payType == StateCode::Refund) {
+                goods -= item.price * quantity;
+            }
+            if (!insertRow(bill, {party->billId, item.id, item.name, quantity, item.groupId, lineRate, 0.0, taker.id,
+                                  taker.name, waiter.id, waiter.name, method.id, method.name, DbDates::dateTime(ordered),
+                                  StateCode::Valid, StateCode::StatisticsFlag, item.price}))
+                return false;
+            ++totals.billLines;
+        }
     }
-    if (booking.payState != StateCode::Paid)
+    if (!paid)
         return true;
+    // The checkout's figures: S = goods − card discount + room fee − whole-bill discount; the
+    // service charge is a percentage on top; due rounds half to even.
     const Staff &cashier = staff[size_t(pick(int(staff.size())))];
-    const double service = chance(0.4) ? roundMoney(goods * 0.1) : 0;
+    const double percent = chance(0.4) ? 10 : 0;
     const double wholeDiscount = chance(0.2) ? double(pick(50)) : 0;
-    const double due = roundMoney(goods - cardDiscount + room.fee + service - wholeDiscount);
-    if (!insertRow(payment, {billId, accountNumber, payMethods[size_t(pick(5))], roundMoney(cardDiscount), room.fee, service,
-                             wholeDiscount, due, 0.0, taker.id, taker.name,
-                             DbDates::dateTime(opened.addSecs(3600 + 60 * pick(120))), StateCode::Valid, cashier.id, cashier.name}))
-        return false;
-    ++totals.payments;
+    const double card = roundMoney(cardDiscount);
+    const double subtotal = goods - card + roomFees - wholeDiscount;
+    const double due = roundMoney(percent * subtotal / 100 + subtotal);
+    const double service = due / ((percent + 100) / 100) * (percent / 100);
+    const int method = payMethods[size_t(pick(5))];
+    for (const Party *party : acc.parties) {
+        if (!insertRow(payment, {party->billId, acc.number, method, card, roomFees, service, wholeDiscount, due, 0.0,
+                                 taker.id, taker.name, DbDates::dateTime(paidAt), StateCode::Valid, cashier.id,
+                                 cashier.name}))
+            return false;
+        ++totals.payments;
+    }
+    return true;
+}
+
+// Each room as the program leaves it for the slot running now: occupied while a party eats
+// there, reserved for a party still expected, free otherwise.
+bool SampleGenerator::setRoomStates()
+{
+    QSqlQuery update(db);
+    update.prepare(QStringLiteral("UPDATE ROOM SET USE_STATE = ? WHERE ROOM_ID = ?"));
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        update.bindValue(0, roomStates[r]);
+        update.bindValue(1, rooms[r].id);
+        if (!update.exec()) {
+            failure = update.lastError().text();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -374,11 +512,11 @@ bool SampleGenerator::addCalls()
 {
     QSqlQuery call = prepareInsert("NOT_RECEIVE", {"DESTINE_NBR", "PHONE_TIME", "CREATE_DATE", "STATE"});
     QSqlQuery comment = prepareInsert("SERV_COMMENT", {"SERV_ID", "CREATE_DATE", "DEPICTION"});
-    const QDate firstDay = opts.today.addYears(-opts.years);
-    const int span = int(firstDay.daysTo(opts.today)) + 1;
+    const QDate firstDay = today.addYears(-int(opts.years));
+    const int span = int(firstDay.daysTo(today)) + 1;
     const QStringList remarks = {"菜品口味很好", "上菜速度慢", "服务热情周到", "包间环境不错", "希望增加儿童座椅"};
     for (int i = 0; i < 20 * opts.years * 12; ++i) {
-        const QString when = DbDates::dateTime(QDateTime(firstDay.addDays(pick(span)), QTime(9 + pick(12), pick(60))));
+        const QString when = DbDates::dateTime(notAfterNow(QDateTime(firstDay.addDays(pick(span)), QTime(9 + pick(12), pick(60)))));
         const QString phone = chance(0.7) ? customers[size_t(pick(int(customers.size())))].phone : phoneNumber();
         if (!insertRow(call, {phone, when, when, chance(0.8) ? "1" : "0"}))
             return false;

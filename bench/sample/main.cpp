@@ -1,8 +1,6 @@
-#include "SampleGenerator.h"
+#include "SampleDatabase.h"
 
-#include "DataBaseClassUnit.h"
-#include "Settings.h"
-#include "UnitDataConnPool.h"
+#include "DatabaseServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,6 +15,11 @@ int fail(const QString &message)
     return 2;
 }
 
+QString thousands(qint64 value)
+{
+    return QLocale(QLocale::English).toString(value);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -25,61 +28,73 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("talvori-sample"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Creates a Talvori database full of realistic sample data in a new data directory.\n"
+        "Creates a Talvori database full of realistic sample data in a data directory.\n"
         "Start Talvori on it with: talvori --data-dir DIR"));
     parser.addHelpOption();
-    const QCommandLineOption years("years", "Years of daily history (default 5).", "N", "5");
-    const QCommandLineOption rooms("rooms", "Number of rooms (default 60).", "N", "60");
-    const QCommandLineOption customers("customers", "Number of customers (default 100000).", "N", "100000");
+    const QCommandLineOption years("years", QStringLiteral("Years of daily history, 1 to %1 (default 5).")
+                                                .arg(SampleLimits::MaxYears), "N", "5");
+    const QCommandLineOption rooms("rooms", QStringLiteral("Number of rooms, 1 to %1 (default 60).")
+                                                .arg(SampleLimits::MaxRooms), "N", "60");
+    const QCommandLineOption customers("customers", QStringLiteral("Number of customers, 1 to %1 (default 100000).")
+                                                        .arg(SampleLimits::MaxCustomers), "N", "100000");
     const QCommandLineOption seed("seed", "Random seed (default 1).", "N", "1");
-    const QCommandLineOption today("today", "The day the history ends, yyyy-MM-dd (default: today).", "DATE");
-    const QCommandLineOption output("output", "Data directory to create the database in (required).", "DIR");
-    parser.addOptions({years, rooms, customers, seed, today, output});
+    const QCommandLineOption now("now", "The moment the data is made for, \"yyyy-MM-dd HH:mm\" (default: now). "
+                                        "Earlier slots are paid, parties of the slot running then are eating "
+                                        "or expected, later ones booked.", "TIME");
+    const QCommandLineOption output("output", "Data directory to create the database in (required; must not "
+                                              "hold a database yet).", "DIR");
+    const QCommandLineOption quiet("quiet", "No progress lines on stderr.");
+    parser.addOptions({years, rooms, customers, seed, now, output, quiet});
     parser.process(app);
 
     SampleOptions options;
-    bool ok = true;
-    auto number = [&](const QCommandLineOption &option, int minimum) {
+    auto number = [&](const QCommandLineOption &option, qint64 *into) {
         bool valid = false;
-        const int value = parser.value(option).toInt(&valid);
-        ok = ok && valid && value >= minimum;
-        return value;
+        *into = parser.value(option).toLongLong(&valid);
+        return valid;
     };
-    options.years = number(years, 1);
-    options.rooms = number(rooms, 1);
-    options.customers = number(customers, 1);
+    if (!number(years, &options.years) || !number(rooms, &options.rooms) || !number(customers, &options.customers))
+        return fail(QStringLiteral("--years, --rooms and --customers take whole numbers"));
     bool seedValid = false;
     options.seed = parser.value(seed).toULongLong(&seedValid);
-    if (!ok || !seedValid)
-        return fail(QStringLiteral("--years, --rooms, --customers and --seed take positive whole numbers"));
-    options.today = parser.isSet(today) ? QDate::fromString(parser.value(today), Qt::ISODate) : QDate::currentDate();
-    if (!options.today.isValid())
-        return fail(QStringLiteral("--today takes a date yyyy-MM-dd"));
+    if (!seedValid)
+        return fail(QStringLiteral("--seed takes a whole number of 0 or more"));
+    if (parser.isSet(now)) {
+        options.now = QDateTime::fromString(parser.value(now), QStringLiteral("yyyy-MM-dd HH:mm"));
+        if (!options.now.isValid())
+            return fail(QStringLiteral("--now takes a time \"yyyy-MM-dd HH:mm\", e.g. \"2026-06-15 19:00\""));
+    } else {
+        const QDateTime current = QDateTime::currentDateTime();
+        options.now = QDateTime(current.date(), QTime(current.time().hour(), current.time().minute()));
+    }
+    const QString problem = checkSampleOptions(options);
+    if (!problem.isEmpty())
+        return fail(problem);
     if (!parser.isSet(output))
         return fail(QStringLiteral("--output DIR is required"));
-
     const QString directory = parser.value(output);
-    if (DatabaseServer(directory).databaseExists(DatabaseServer::MainDatabase))
-        return fail(QStringLiteral("%1 already holds a database; choose an empty directory").arg(directory));
+
+    const bool talk = !parser.isSet(quiet);
+    if (talk) {
+        const SampleEstimate estimate = estimateSample(options);
+        QTextStream(stderr) << "talvori-sample: " << options.years << " years, " << options.rooms << " rooms, "
+                            << thousands(options.customers) << " customers, up to "
+                            << options.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) << ": about "
+                            << thousands(estimate.reservations) << " reservations, "
+                            << thousands(estimate.billLines) << " bill lines, "
+                            << thousands(estimate.bytes >> 20) << " MB\n";
+        options.progress = [](const QString &line) { QTextStream(stderr) << "talvori-sample: " << line << '\n'; };
+    }
 
     QElapsedTimer timer;
     timer.start();
-    TDataConnPool dataModule(directory);
-    if (!ProvisionDatabase(dataModule, TalvoriSettings::initialAdminPassword()))
-        return fail(QStringLiteral("cannot create the database in %1").arg(directory));
-    DbConnection &connection = dataModule.ADOConnMain();
-    if (!connection.open())
-        return fail(connection.lastError());
-
-    SampleGenerator generator(connection.database(), options);
+    SampleCounts counts;
     QString error;
-    if (!generator.run(&error))
+    if (!makeSampleDatabase(directory, options, &counts, &error))
         return fail(error);
-    connection.close();
-    const SampleCounts counts = generator.counts();
     QTextStream(stdout) << "talvori-sample: " << counts.reservations << " reservations, " << counts.billLines
                         << " bill lines, " << counts.payments << " payments in "
-                        << dataModule.server().databasePath(DatabaseServer::MainDatabase) << " ("
+                        << DatabaseServer(directory).databasePath(DatabaseServer::MainDatabase) << " ("
                         << timer.elapsed() / 1000.0 << " s)\n";
     return 0;
 }

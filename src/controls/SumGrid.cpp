@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -469,39 +470,67 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     m_marks = QList<int>(m_model->gridRows(), 0);
     m_currentSelect = 0;
     setColumnWidth(0, qMax(columnWidth(0), RowNumberWidth));
+    m_stretchUnits = std::move(widths);
     if (m_stretchCol)
-        stretchColumns(widths);
+        stretchColumns();
     if (m_model->gridRows() > 1)
         setCurrentCell(qMin(1, columns - 1), 1);
     setEnabled(true);
 }
 
-void TSumGrid::stretchColumns(const std::vector<FieldWidth> &units)
+// The columns share the grid's width by their units. Unlike the old formula this leaves no 50
+// pixels unused at the right (the grey strip).
+void TSumGrid::stretchColumns()
 {
     int sum = 0;
-    for (const FieldWidth &unit : units)
+    for (const FieldWidth &unit : m_stretchUnits)
         sum += unit.sum;
-    if (sum <= 0)
+    const int available = viewport()->width() - columnWidth(0);
+    if (sum <= 0 || available <= 0 || int(m_stretchUnits.size()) != m_model->columnCount() - 1)
         return;
-    const double factor = double(viewport()->width() - columnWidth(0) - 50) / sum;
-    if (factor <= 0)
-        return;
-    for (size_t i = 0; i < units.size(); ++i)
-        setColumnWidth(int(i) + 1, int(std::lround(factor * units[i].own)));
-    growClippedColumns();
+    m_stretching = true;
+    const double factor = double(available) / sum;
+    int used = 0;
+    for (size_t i = 0; i < m_stretchUnits.size(); ++i) {
+        setColumnWidth(int(i) + 1, int(std::lround(factor * m_stretchUnits[i].own)));
+        used += columnWidth(int(i) + 1);
+    }
+    // A column too narrow for its title or texts grows; then the grid scrolls sideways.
+    used += growClippedColumns();
+    // The last column takes up what rounding and the units left over (or gave too much), as
+    // long as its own title and texts still fit.
+    const int last = m_model->columnCount() - 1;
+    const int fit = columnWidth(last) + available - used;
+    if (fit >= qMax(sizeHintForColumn(last), horizontalHeader()->sectionSizeHint(last)))
+        setColumnWidth(last, fit);
+    m_stretching = false;
+}
+
+bool TSumGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize && m_stretchCol && !m_stretching) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            stretchColumns();
+    }
+    return QTableView::viewportEvent(event);
 }
 
 // The stretch units come from the fields' declared sizes, which SQLite does not keep, so a
 // date or a phone number can come out too narrow: such a column grows until its title and the
 // rows on screen fit.
-void TSumGrid::growClippedColumns()
+int TSumGrid::growClippedColumns()
 {
     const QHeaderView *header = horizontalHeader();
+    int grown = 0;
     for (int col = 1; col < m_model->columnCount(); ++col) {
         const int needed = qMax(sizeHintForColumn(col), header->sectionSizeHint(col));
-        if (columnWidth(col) < needed)
+        if (columnWidth(col) < needed) {
+            grown += needed - columnWidth(col);
             setColumnWidth(col, needed);
+        }
     }
+    return grown;
 }
 
 QString TSumGrid::MoneyFormat(const QString &value)

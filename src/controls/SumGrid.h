@@ -148,6 +148,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // A stretched grid follows its width: the form is laid out, resized, or a scroll bar comes.
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class SumGridDelegate;
@@ -157,8 +159,8 @@ private:
         int own = 0;  // the column's own width unit
         int sum = 0;  // what it counts in the sum of units
     };
-    void stretchColumns(const std::vector<FieldWidth> &units);
-    void growClippedColumns();
+    void stretchColumns();
+    int growClippedColumns(); // the pixels added
     void setMark(int row, bool selected, bool notify);
     void writeRowNumber(int row);
     void buildMenu();
@@ -180,6 +182,8 @@ private:
     int m_currentSelect = 0;
     bool m_isEmpty = false;
     bool m_stretchCol = false;
+    std::vector<FieldWidth> m_stretchUnits; // of the last fill, kept to stretch again on resize
+    bool m_stretching = false;
     bool m_rowColor = true;
     bool m_muitSelect = true;
     int m_dblCliRow = 0;

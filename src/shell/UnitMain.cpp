@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 
 #include "AppState.h"
+#include "DatabaseCheck.h"
 #include "FormRegistry.h"
 #include "FunctionClassUnit.h"
 #include "Messages.h"
@@ -396,6 +397,10 @@ bool TfrmMain::FormShow()
 
     queryPool = std::make_unique<TDBPool>(mainConnection());
     setDBPool(queryPool.get());
+    // A damaged file is told now rather than halfway through someone's delete. The check reads
+    // on a connection of its own, off this thread, so the board comes up meanwhile.
+    databaseCheck = std::make_unique<BackgroundDatabaseCheck>();
+    databaseCheck->start(TDataConnPool::current().server().databasePath(DatabaseServer::MainDatabase));
     timer->start();
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class BackgroundDatabaseCheck;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -99,6 +100,7 @@ private:
 
     std::unique_ptr<TPublic> ownSql;
     std::unique_ptr<TDBPool> queryPool;
+    std::unique_ptr<BackgroundDatabaseCheck> databaseCheck;
 };
 
 // The main window of this run, or nullptr.

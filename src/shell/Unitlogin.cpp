@@ -6,6 +6,7 @@
 #include "ModalRunner.h"
 #include "LoginClassUnit.h"
 #include "Settings.h"
+#include "StartupCheck.h"
 #include "UnitDataConnPool.h"
 
 #include <QGridLayout>
@@ -146,7 +147,10 @@ TFormLogin::TFormLogin(QWidget *parent)
 void TFormLogin::FormCreate()
 {
     success = false;
-    provisioned = ProvisionDatabase(TDataConnPool::current(), TalvoriSettings::initialAdminPassword());
+    // A folder we cannot use or a file that is not our database is told as such, and never
+    // built over.
+    provisioned = CheckDataDirectoryAndDatabase(TDataConnPool::current().server())
+        && ProvisionDatabase(TDataConnPool::current(), TalvoriSettings::initialAdminPassword());
 }
 
 bool TFormLogin::Login(const QString &version, QString &userType, QString &userName, QString &userId,

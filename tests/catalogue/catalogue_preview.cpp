@@ -1,5 +1,6 @@
 // Renders the nine master-data editors on a small sample menu, rooms and settings to PNG files,
-// so they can be looked at without a screen: catalogue_preview /tmp/catalogue
+// so they can be looked at without a screen: catalogue_preview /tmp/catalogue [WIDTHxHEIGHT]
+// (default 1100x700; 847x650 is the work area of the main window on a 1024 x 768 screen).
 #include "CatalogueFixture.h"
 
 #include "FormRegistry.h"
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/catalogue");
     QDir().mkpath(folder);
+    const QStringList size = QString::fromLocal8Bit(argc > 2 ? argv[2] : "1100x700").split(QLatin1Char('x'));
+    const QSize formSize(size.value(0).toInt(), size.value(1).toInt());
     CatalogueFixture f;
     const int kitchen = f.addGroup(QStringLiteral("中厨"));
     const int bar = f.addGroup(QStringLiteral("酒吧"));
@@ -45,7 +48,7 @@ int main(int argc, char **argv)
     for (const char *name : {"TfrmResourceGroup", "TfrmResourceTwoGroup", "TfrmResource", "TfrmRoomType", "TfrmRoom",
                                 "TfrmResourceInput", "TfrmCardSet", "TfrmPaySet", "TfrmDoSet"}) {
         std::unique_ptr<QWidget> form(FormRegistry::create(QString::fromLatin1(name)));
-        form->resize(1100, 700);
+        form->resize(formSize.isValid() && !formSize.isEmpty() ? formSize : QSize(1100, 700));
         form->show();
         QApplication::processEvents();
         if (auto *grid = form->findChild<TSumGrid *>(); grid && grid->RowCount() > 2) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -40,6 +41,7 @@ private slots:
     void mouseTicksCheckBoxAndDoubleClickRemembersCell();
     void stretchColSharesTheWidth();
     void stretchColGrowsClippedColumns();
+    void stretchColFollowsTheGridWidth();
     void modelPassesModelTester();
 
 private:
@@ -456,11 +458,38 @@ void TestSumGrid::stretchColSharesTheWidth()
     grid.setStretchCol(true);
     QSqlQuery q = query(QStringLiteral("SELECT NAME 姓名, ID 编号, AMOUNT 金额 FROM T"));
     grid.ShowDataSet(q);
-    const int available = grid.viewport()->width() - grid.ColWidths(0) - 50;
-    // Units: text 20, integer 10, floating 6 (counting 9): 20 + 10 + 9 = 39.
+    const int available = grid.viewport()->width() - grid.ColWidths(0);
+    // Units: text 20, integer 10, floating 6 (counting 9): 20 + 10 + 9 = 39. What the units
+    // leave goes to the last column, so no grey strip stays at the right.
     QCOMPARE(grid.ColWidths(1), qRound(available * 20 / 39.0));
     QCOMPARE(grid.ColWidths(2), qRound(available * 10 / 39.0));
-    QCOMPARE(grid.ColWidths(3), qRound(available * 6 / 39.0));
+    QCOMPARE(grid.ColWidths(1) + grid.ColWidths(2) + grid.ColWidths(3), available);
+    QVERIFY(grid.ColWidths(3) > qRound(available * 6 / 39.0));
+}
+
+void TestSumGrid::stretchColFollowsTheGridWidth()
+{
+    // Forms fill their grids before they are laid out; the columns follow the final width, and
+    // a width too small for the texts scrolls sideways rather than clipping a title.
+    TSumGrid grid;
+    grid.resize(120, 200);
+    grid.setStretchCol(true);
+    QSqlQuery q = query(QStringLiteral("SELECT NAME 姓名, ID 编号, '2026-01-02 00:00:00' 录入时间 FROM T"));
+    grid.ShowDataSet(q);
+    grid.show();
+    auto columnsWidth = [&grid] { return grid.ColWidths(1) + grid.ColWidths(2) + grid.ColWidths(3); };
+    for (int width : {900, 640, 1024}) {
+        grid.resize(width, 200);
+        QApplication::processEvents();
+        QCOMPARE(columnsWidth(), grid.viewport()->width() - grid.ColWidths(0));
+        QVERIFY(!grid.horizontalScrollBar()->isVisible());
+    }
+    grid.resize(200, 200);
+    QApplication::processEvents();
+    const QFontMetrics metrics(grid.font());
+    QVERIFY(grid.ColWidths(3) >= metrics.horizontalAdvance(QStringLiteral("2026-01-02 00:00:00")));
+    QVERIFY(columnsWidth() > grid.viewport()->width() - grid.ColWidths(0));
+    QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
 }
 
 void TestSumGrid::stretchColGrowsClippedColumns()

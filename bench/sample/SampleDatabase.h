@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SampleGenerator.h"
+
+#include <QString>
+
+// Bounds that keep a mistyped number from filling the disk for hours.
+namespace SampleLimits {
+constexpr int MaxYears = 30;
+constexpr int MaxRooms = 500;
+constexpr int MaxCustomers = 2000000;
+}
+
+// What a sample of these options will hold and take, roughly, to tell before it starts.
+struct SampleEstimate {
+    qint64 reservations = 0;
+    qint64 billLines = 0;
+    qint64 bytes = 0;
+};
+
+// The first thing wrong with the options as a sentence; empty when they are fine.
+QString checkSampleOptions(const SampleOptions &options);
+SampleEstimate estimateSample(const SampleOptions &options);
+
+// Where a sample is built until it is complete: a folder beside the database, replaced by the
+// next run when a run was stopped part-way.
+QString sampleBuildingDirectory(const QString &dataDirectory);
+
+// Makes the sample database of dataDirectory. It is built in the side folder and moved into
+// place only once complete, so the data directory never holds a half-made sample. Refuses a
+// data directory that already has a database.
+bool makeSampleDatabase(const QString &dataDirectory, const SampleOptions &options, SampleCounts *counts,
+                        QString *error);

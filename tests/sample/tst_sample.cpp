@@ -1,0 +1,342 @@
+#include "Pinyin.h"
+#include "SampleDatabase.h"
+
+#include "DatabaseServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The sample generator: a database that is complete or absent, limits told before anything
+// starts, the same data for the same seed and moment, and "now" as the program would leave it.
+class TestSample : public QObject {
+    Q_OBJECT
+
+private slots:
+    void limitsAreRefused_data();
+    void limitsAreRefused();
+    void killedPartWayLeavesNoDatabase();
+    void sameSeedAndMomentGiveSameData();
+    void nowIsConsistent_data();
+    void nowIsConsistent();
+    void pinyinInitials_data();
+    void pinyinInitials();
+    void quickKeysArePinyinInitials();
+};
+
+namespace {
+
+const QString Program = QStringLiteral(TALVORI_SAMPLE_PROGRAM);
+
+SampleOptions smallSample(const QDateTime &now, int rooms = 6)
+{
+    SampleOptions options;
+    options.years = 1;
+    options.rooms = rooms;
+    options.customers = 300;
+    options.seed = 7;
+    options.now = now;
+    return options;
+}
+
+// Opens the sample read-only under its own connection name; closes it when it goes.
+class SampleFile {
+public:
+    explicit SampleFile(const QString &dataDirectory)
+        : name(QStringLiteral("sample-%1").arg(++count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(DatabaseServer(dataDirectory).databasePath(DatabaseServer::MainDatabase));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        opened = db.open();
+    }
+    ~SampleFile() { QSqlDatabase::removeDatabase(name); }
+
+    bool isOpen() const { return opened; }
+    QSqlDatabase db() const { return QSqlDatabase::database(name); }
+
+    QVariant value(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery query = run(sql, values);
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    QSqlQuery run(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(db());
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return query;
+    }
+
+    // Every table's rows in order, as text; the administrator's password hash is salted at
+    // random and so left out.
+    QString dump() const
+    {
+        QString text;
+        const QStringList tables = db().tables();
+        for (const QString &table : tables) {
+            text += QStringLiteral("[%1]\n").arg(table);
+            QSqlQuery rows = run(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+            while (rows.next()) {
+                const QSqlRecord record = rows.record();
+                for (int c = 0; c < record.count(); ++c)
+                    if (record.fieldName(c) != QLatin1String("VIP_MANAGER_PASSWORD_CRYPT"))
+                        text += rows.value(c).toString() + QLatin1Char('|');
+                text += QLatin1Char('\n');
+            }
+        }
+        return text;
+    }
+
+private:
+    static inline int count = 0;
+    QString name;
+    bool opened = false;
+};
+
+QString makeSample(const QString &directory, const SampleOptions &options)
+{
+    QString error;
+    SampleCounts counts;
+    return makeSampleDatabase(directory, options, &counts, &error) ? QString() : error;
+}
+
+} // namespace
+
+void TestSample::limitsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a thousand years") << QStringList{"--years", "1000"} << "--years must be a whole number from 1 to 30 (got 1000)";
+    QTest::newRow("no years") << QStringList{"--years", "0"} << "--years must be a whole number from 1 to 30 (got 0)";
+    QTest::newRow("501 rooms") << QStringList{"--rooms", "501"} << "--rooms must be a whole number from 1 to 500 (got 501)";
+    QTest::newRow("two billion customers") << QStringList{"--customers", "2000000000"}
+                                           << "--customers must be a whole number from 1 to 2000000 (got 2000000000)";
+    QTest::newRow("words for a number") << QStringList{"--rooms", "many"} << "take whole numbers";
+    QTest::newRow("a day without a time") << QStringList{"--now", "2026-06-15"} << "--now takes a time";
+    QTest::newRow("no such day") << QStringList{"--now", "2026-02-30 12:00"} << "--now takes a time";
+}
+
+void TestSample::limitsAreRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcess generator;
+    generator.start(Program, QStringList{"--output", dir.path() + "/demo"} + arguments);
+    QVERIFY(generator.waitForFinished(30000));
+    QCOMPARE(generator.exitCode(), 2);
+    const QString said = QString::fromUtf8(generator.readAllStandardError());
+    QVERIFY2(said.contains(message), qPrintable(said));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestSample::killedPartWayLeavesNoDatabase()
+{
+    QTemporaryDir dir;
+    const QString database = DatabaseServer(dir.path()).databasePath(DatabaseServer::MainDatabase);
+    QProcess generator;
+    generator.setReadChannel(QProcess::StandardError); // progress comes there
+    generator.start(Program, {"--output", dir.path(), "--years", "2", "--rooms", "60", "--customers", "2000", "--now",
+                              "2026-06-15 19:00"});
+    QVERIFY(generator.waitForStarted());
+    // Killed once the customers are written, with two years of history still to come.
+    QString said;
+    while (!said.contains(QStringLiteral("2000 customers")) && generator.state() == QProcess::Running)
+        if (generator.waitForReadyRead(120000))
+            said += QString::fromUtf8(generator.readAllStandardError());
+    QVERIFY2(said.contains(QRegularExpression(QStringLiteral("about [0-9,]+ reservations, [0-9,]+ bill lines, [0-9,]+ MB"))),
+             qPrintable(said));
+    generator.kill();
+    QVERIFY(generator.waitForFinished());
+    QVERIFY(!QFileInfo::exists(database));
+    QVERIFY(QFileInfo(sampleBuildingDirectory(dir.path())).isDir());
+
+    // The next run replaces what was left and publishes a complete database, telling a line a
+    // year on the way.
+    generator.start(Program, {"--output", dir.path(), "--years", "2", "--rooms", "5", "--customers", "100"});
+    QVERIFY(generator.waitForFinished(120000));
+    QCOMPARE(generator.exitCode(), 0);
+    said = QString::fromUtf8(generator.readAllStandardError());
+    QVERIFY2(said.contains(QRegularExpression(QStringLiteral("year 1 of 2: [0-9]+ reservations, [0-9]+ bill lines so far; "
+                                                              "[0-9]+ s, about [0-9]+ s to go"))),
+             qPrintable(said));
+    QVERIFY(!QFileInfo::exists(sampleBuildingDirectory(dir.path())));
+    {
+        SampleFile sample(dir.path());
+        QVERIFY(sample.isOpen());
+        QCOMPARE(sample.value("SELECT COUNT(*) FROM ROOM").toInt(), 5);
+        QCOMPARE(sample.value("SELECT COUNT(*) FROM SERVICE").toInt(), 100);
+    }
+
+    // A data directory with a database is never written over.
+    generator.start(Program, {"--output", dir.path(), "--years", "1", "--rooms", "5", "--customers", "100"});
+    QVERIFY(generator.waitForFinished(30000));
+    QCOMPARE(generator.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(generator.readAllStandardError()).contains(QStringLiteral("already holds a database")));
+
+    // --quiet: nothing on stderr.
+    generator.start(Program, {"--output", dir.path() + "/quiet", "--years", "1", "--rooms", "1", "--customers", "10",
+                              "--quiet"});
+    QVERIFY(generator.waitForFinished(120000));
+    QCOMPARE(generator.exitCode(), 0);
+    QCOMPARE(generator.readAllStandardError(), QByteArray());
+}
+
+void TestSample::sameSeedAndMomentGiveSameData()
+{
+    const QDateTime now(QDate(2026, 6, 15), QTime(12, 30));
+    QTemporaryDir first, second, otherSeed;
+    QCOMPARE(makeSample(first.path(), smallSample(now)), QString());
+    QCOMPARE(makeSample(second.path(), smallSample(now)), QString());
+    SampleOptions reseeded = smallSample(now);
+    reseeded.seed = 8;
+    QCOMPARE(makeSample(otherSeed.path(), reseeded), QString());
+    const QString dump = SampleFile(first.path()).dump();
+    QVERIFY(dump.size() > 50000);
+    QCOMPARE(SampleFile(second.path()).dump(), dump);
+    QVERIFY(SampleFile(otherSeed.path()).dump() != dump);
+}
+
+void TestSample::nowIsConsistent_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("before midday") << QTime(9, 0);
+    QTest::newRow("midday, some eating") << QTime(12, 30);
+    QTest::newRow("last minute of midday") << QTime(15, 59);
+    QTest::newRow("evening starts") << QTime(16, 0);
+    QTest::newRow("evening, some eating") << QTime(18, 45);
+    QTest::newRow("late evening") << QTime(23, 30);
+}
+
+void TestSample::nowIsConsistent()
+{
+    QFETCH(QTime, time);
+    const QDateTime now(QDate(2026, 6, 15), time);
+    QTemporaryDir dir;
+    QCOMPARE(makeSample(dir.path(), smallSample(now, 8)), QString());
+    SampleFile sample(dir.path());
+    QVERIFY(sample.isOpen());
+    const bool midday = time.hour() <= 15;
+    const QString slotFrom = midday ? "2026-06-15 00:00:00" : "2026-06-15 16:00:00";
+    const QString slotTo = midday ? "2026-06-15 15:59:59" : "2026-06-15 23:59:59";
+    const QString at = now.toString("yyyy-MM-dd HH:mm:ss");
+
+    // Each a count of rows that break a rule of the program.
+    const QList<std::pair<const char *, QString>> rules = {
+        {"a room with two open bills",
+         "SELECT COUNT(*) FROM (SELECT ROOM_ID FROM DESTINE WHERE PAY_STATE = 'JF1' GROUP BY ROOM_ID HAVING COUNT(*) > 1)"},
+        {"an open bill outside the slot running now",
+         "SELECT COUNT(*) FROM DESTINE WHERE PAY_STATE = 'JF1' AND PREPARE_TIME NOT BETWEEN :from AND :to"},
+        {"an earlier slot not paid", "SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME < :from AND PAY_STATE <> 'JF4'"},
+        {"a later slot not just booked", "SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME > :to AND PAY_STATE <> 'JF0'"},
+        {"a party of this slot eating or paid before it starts",
+         "SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> 'JF0' AND PREPARE_TIME > :now"},
+        {"a party of this slot booked after it should have come",
+         "SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE = 'JF0' AND PREPARE_TIME <= :now"},
+        {"a room whose state is not its party's",
+         "SELECT COUNT(*) FROM ROOM R WHERE R.USE_STATE <> COALESCE((SELECT CASE D.PAY_STATE WHEN 'JF1' THEN '2' "
+         "WHEN 'JF0' THEN '1' ELSE '0' END FROM DESTINE D WHERE D.ROOM_ID = R.ROOM_ID "
+         "AND D.PREPARE_TIME BETWEEN :from AND :to), '0')"},
+        {"a booking, bill line, bill or payment after now",
+         "SELECT (SELECT COUNT(*) FROM DESTINE WHERE CREATE_DATE > :now) + (SELECT COUNT(*) FROM BILL WHERE CREATE_DATE > :now)"
+         " + (SELECT COUNT(*) FROM CONSUME WHERE CREATE_DATE > :now) + (SELECT COUNT(*) FROM PAY_BILL WHERE CREATE_DATE > :now)"
+         " + (SELECT COUNT(*) FROM SERVICE WHERE CREATE_DATE > :now) + (SELECT COUNT(*) FROM NOT_RECEIVE WHERE CREATE_DATE > :now)"},
+        {"a bill line after its payment",
+         "SELECT COUNT(*) FROM BILL B JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID WHERE B.CREATE_DATE > P.CREATE_DATE"},
+        {"a paid or open reservation without its bill, or a booking with one",
+         "SELECT COUNT(*) FROM DESTINE D WHERE (D.PAY_STATE = 'JF0') = "
+         "EXISTS (SELECT 1 FROM CONSUME C WHERE C.DESTINE_ID = D.DESTINE_ID)"},
+        {"a paid bill without exactly one payment row, or an open one with any",
+         "SELECT COUNT(*) FROM CONSUME C JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID WHERE "
+         "(SELECT COUNT(*) FROM PAY_BILL P WHERE P.BILL_ID = C.BILL_ID) <> (CASE D.PAY_STATE WHEN 'JF4' THEN 1 ELSE 0 END)"},
+        {"an account whose bills differ in pay state",
+         "SELECT COUNT(*) FROM (SELECT A.BILL_ACCOUNT FROM BILL_ACCOUNT A JOIN CONSUME C ON C.BILL_ID = A.BILL_ID "
+         "JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID GROUP BY A.BILL_ACCOUNT HAVING COUNT(DISTINCT D.PAY_STATE) > 1)"},
+        {"an account whose payment rows differ",
+         "SELECT COUNT(*) FROM (SELECT BILL_ACCOUNT FROM PAY_BILL GROUP BY BILL_ACCOUNT HAVING COUNT(DISTINCT "
+         "PAY_METHOD || '|' || CARD_FEE_CHARGE || '|' || ROOM_CHARGE || '|' || PEC_CHARGE || '|' || PEC_FEE_CHARGE || '|' "
+         "|| DUE_CHARGE || '|' || CREATE_DATE || '|' || SY_MAN) > 1)"},
+        {"an account without exactly one host bill",
+         "SELECT COUNT(*) FROM (SELECT BILL_ACCOUNT FROM BILL_ACCOUNT GROUP BY BILL_ACCOUNT "
+         "HAVING SUM(GROUP_FLAG = '0') <> 1)"},
+    };
+    for (const auto &[rule, sql] : rules) {
+        QSqlQuery query(sample.db());
+        QVERIFY(query.prepare(sql));
+        for (const auto &[name, value] : {std::pair{":from", slotFrom}, std::pair{":to", slotTo}, std::pair{":now", at}})
+            if (sql.contains(QLatin1String(name)))
+                query.bindValue(QLatin1String(name), value);
+        QVERIFY2(query.exec() && query.next(), qPrintable(query.lastError().text()));
+        QVERIFY2(query.value(0).toInt() == 0, qPrintable(QStringLiteral("%1: %2 rows").arg(rule).arg(query.value(0).toInt())));
+    }
+
+    // The rules above hold on data that has what they speak of.
+    const int open = sample.value("SELECT COUNT(*) FROM DESTINE WHERE PAY_STATE = 'JF1'").toInt();
+    const int booked = sample.value("SELECT COUNT(*) FROM DESTINE WHERE PAY_STATE = 'JF0' AND PREPARE_TIME BETWEEN ? AND ?",
+                                    {slotFrom, slotTo}).toInt();
+    if (time == QTime(12, 30) || time == QTime(18, 45))
+        QVERIFY2(open > 0 && booked > 0, qPrintable(QStringLiteral("%1 open, %2 booked").arg(open).arg(booked)));
+    if (time == QTime(9, 0) || time == QTime(16, 0))
+        QCOMPARE(open, 0);
+    if (time == QTime(23, 30))
+        QCOMPARE(booked, 0);
+    QVERIFY(sample.value("SELECT COUNT(*) FROM BILL_ACCOUNT WHERE GROUP_FLAG = '1'").toInt() > 0);
+    QVERIFY(sample.value("SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME > ?", {slotTo}).toInt() > 0);
+}
+
+void TestSample::pinyinInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("a dish") << "铁板鸡翅素" << "TBJCS";
+    QTest::newRow("another") << "清蒸鲈鱼" << "QZLY";
+    QTest::newRow("latin letters kept") << "XO酱炒饭" << "XOJCF";
+    QTest::newRow("digits kept, signs dropped") << "啤酒(330ml)" << "PJ330ML";
+    QTest::newRow("nothing") << "" << "";
+}
+
+void TestSample::pinyinInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(::pinyinInitials(name), initials);
+}
+
+void TestSample::quickKeysArePinyinInitials()
+{
+    QTemporaryDir dir;
+    QCOMPARE(makeSample(dir.path(), smallSample(QDateTime(QDate(2026, 6, 15), QTime(12, 0)), 2)), QString());
+    SampleFile sample(dir.path());
+    QCOMPARE(sample.value("SELECT COUNT(DISTINCT QUICK_KEY) FROM RESOURCE").toInt(),
+             sample.value("SELECT COUNT(*) FROM RESOURCE").toInt());
+    QCOMPARE(sample.value("SELECT COUNT(DISTINCT RESOURCE_NAME) FROM RESOURCE").toInt(), 2000);
+    QSqlQuery items = sample.run("SELECT RESOURCE_NAME, QUICK_KEY FROM RESOURCE ORDER BY RESOURCE_ID");
+    int suffixed = 0;
+    while (items.next()) {
+        const QString name = items.value(0).toString();
+        const QString key = items.value(1).toString();
+        const QString initials = ::pinyinInitials(name);
+        QVERIFY2(initials.size() == name.size() && key.startsWith(initials), qPrintable(name + ' ' + key));
+        const QString suffix = key.mid(initials.size());
+        QVERIFY2(suffix.isEmpty() || suffix.toInt() >= 2, qPrintable(name + ' ' + key));
+        suffixed += suffix.isEmpty() ? 0 : 1;
+    }
+    QVERIFY(suffixed > 0); // the menu does have dishes with the same initials
+}
+
+QTEST_GUILESS_MAIN(TestSample)
+#include "tst_sample.moc"

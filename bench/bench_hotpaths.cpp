@@ -112,6 +112,13 @@ struct MonthlyReport {
     const QString month = sample.lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
 
     void soldLines() { bills.ListSoldLinesOfMonth(grid, month); }
+    // As the report forms list them: the shown columns only.
+    void shownSoldLines()
+    {
+        bills.setShownColumnsOnly(true);
+        bills.ListSoldLinesOfMonth(grid, month);
+        bills.setShownColumnsOnly(false);
+    }
     void goods() { benchmark::DoNotOptimize(accounts.ComputeChargesOfMonth(month).value()); }
     void paymentSums() { benchmark::DoNotOptimize(payments.SumPayments(PaymentSumMode::Month, QDate(), QDate(), month).value()); }
 };
@@ -136,11 +143,12 @@ void BM_MonthlyReportParts(benchmark::State &state)
         switch (state.range(0)) {
         case 0: report.soldLines(); break;
         case 1: report.goods(); break;
-        default: report.paymentSums();
+        case 2: report.paymentSums(); break;
+        default: report.shownSoldLines();
         }
     }
 }
-BENCHMARK(BM_MonthlyReportParts)->ArgName("soldLines0charges1payments2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthlyReportParts)->ArgName("soldLines0charges1payments2shownSoldLines3")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void BM_CustomerListIntoGrid(benchmark::State &state)
 {

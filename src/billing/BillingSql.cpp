@@ -91,6 +91,16 @@ LineSelection paidLinesInMonth(const QString &month)
     return lines;
 }
 
+LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
+{
+    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
+    // The unary plus keeps the planner from walking every bill line for the item (there is no
+    // index on it): the paid reservations of the range are far fewer and are found through theirs.
+    addCondition(lines.where, QStringLiteral("+B.RESOURCE_ID = :resourceId"));
+    lines.params.insert(QStringLiteral("resourceId"), resourceId);
+    return lines;
+}
+
 bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
               const ColumnSet &hiddenFields, const ColumnSet &linkColumns)
 {

@@ -55,6 +55,11 @@ LineSelection paidLinesInRange(const QDate &firstDay, const QDate &lastDay, cons
                                const PaymentColumn &payment, int value);
 // Lines of reservations paid with a start in the month "yyyy-MM".
 LineSelection paidLinesInMonth(const QString &month);
+// The paid lines of one menu item in a day range, with the filter.
+LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter);
+
+// What a selection whose needsPayment is set adds to its joins (B the line).
+inline const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
 
 // Runs a listing and shows every row of it in the grid; after a failed statement (the query
 // object has shown its box) the grid keeps what it showed and the answer is false.

@@ -40,21 +40,6 @@ const QString PaidLineJoins = QStringLiteral(
     " JOIN CONSUME C ON C.BILL_ID = B.BILL_ID"
     " JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID");
 
-// The unary plus keeps the planner from walking every bill line for the item (there is no index
-// on it): the paid reservations of the range are far fewer and are found through their index.
-const QString ItemCondition = QStringLiteral("+B.RESOURCE_ID = :resourceId");
-
-const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
-
-// The paid lines of one menu item in a day range.
-LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
-{
-    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
-    addCondition(lines.where, ItemCondition);
-    lines.params.insert(QStringLiteral("resourceId"), resourceId);
-    return lines;
-}
-
 } // namespace
 
 // ---- TConsumeInfoObj ----
@@ -262,12 +247,19 @@ bool TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
 
 bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
 {
+    const QString order = QStringLiteral(" ORDER BY ZHKEY(B.RESOURCE_NAME), B.ROW_ID");
+    const QString paidLines = PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString());
+    if (shownOnly)
+        return showList(sql, grid,
+             QStringLiteral("SELECT B.RESOURCE_ID AS \"编号\", B.RESOURCE_NAME AS \"消费项目\", "
+                            "B.UNIT_CHARGE AS \"单价\", B.RESOURCE_NUM AS \"数量\", B.DO_METHOD_NAME AS \"类别\", ")
+                 + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"") + paidLines
+                 + QStringLiteral(" WHERE 1 = 1") + lines.where + order,
+             lines.params, {});
     return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
-             + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID")
-             + PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString())
-             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + lines.where
-             + QStringLiteral(" ORDER BY ZHKEY(B.RESOURCE_NAME), B.ROW_ID"),
+             + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID") + paidLines
+             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + lines.where + order,
          lines.params, {1, 2, 8, 9, 12, 13});
 }
 

@@ -237,6 +237,43 @@ public:
         return lastId(QStringLiteral("PAY_BILL"), QStringLiteral("ROW_ID"));
     }
 
+    // A checkout's payment row with every amount and person a report looks at.
+    struct Payment {
+        double due = 0;
+        int method = 1;
+        QString when = QStringLiteral("2026-06-15 21:00:00");
+        double cardFee = 0;      // CARD_FEE_CHARGE
+        double roomFee = 0;      // ROOM_CHARGE
+        double service = 0;      // PEC_CHARGE
+        double billDiscount = 0; // PEC_FEE_CHARGE
+        int earnManager = 0;     // the staff member credited
+        int cashier = 0;         // SY_MAN
+    };
+    int pay(int billId, const Payment &p)
+    {
+        db.exec(QStringLiteral("INSERT INTO PAY_BILL (BILL_ID, BILL_ACCOUNT, PAY_METHOD, CARD_FEE_CHARGE, ROOM_CHARGE, "
+                               "PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, REAL_CHARGE, EARN_MANAGER, EARN_MANAGER_NAME, "
+                               "CREATE_DATE, STATE, SY_MAN, SY_MAN_NAME) VALUES (:bill, :account, :method, :card, :room, "
+                               ":service, :discount, :due, :due, :earn, (SELECT VIP_MANAGER_NAME FROM VIP_MANAGER_TAB "
+                               "WHERE VIP_MANAGER_ID = :earn), :when, 'G0A', :cashier, (SELECT VIP_MANAGER_NAME FROM "
+                               "VIP_MANAGER_TAB WHERE VIP_MANAGER_ID = :cashier))"),
+                {{"bill", billId}, {"account", accountOf(billId)}, {"method", p.method}, {"card", p.cardFee},
+                 {"room", p.roomFee}, {"service", p.service}, {"discount", p.billDiscount}, {"due", p.due},
+                 {"earn", p.earnManager}, {"when", p.when}, {"cashier", p.cashier}});
+        return lastId(QStringLiteral("PAY_BILL"), QStringLiteral("ROW_ID"));
+    }
+    // Moves a bill into the target bill's account as a combined checkout does.
+    void combine(int billId, int targetBillId)
+    {
+        db.exec(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :account, GROUP_FLAG = '1' WHERE BILL_ID = :bill"),
+                {{"account", accountOf(targetBillId)}, {"bill", billId}});
+    }
+    void setPayState(int destineId, const QString &payState)
+    {
+        db.exec(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :pay WHERE DESTINE_ID = :id"),
+                {{"pay", payState}, {"id", destineId}});
+    }
+
     TestDatabase &db;
 
 };

@@ -1,0 +1,119 @@
+// The daily and monthly business reports as a person sees them, on a sample database made by
+// talvori-sample: the form's "统计" (sold lines into the grid, goods amount, payment sums and the
+// chart's figures) and the repaint that shows the grid and the chart.
+//   bench_reports DATA_DIR [benchmark flags]
+// Budgets: daily report <= 50 ms; monthly report <= 300 ms.
+#include "ReportChart.h"
+#include "SumGrid.h"
+#include "frmDayStaUnit.h"
+#include "frmMonthStaUnit.h"
+
+#include "AppState.h"
+#include "FixedClock.h"
+#include "RecordingMessages.h"
+#include "UnitDataConnPool.h"
+#include "f_Public.h"
+#include "uDAL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+QString dataDirectory;
+std::unique_ptr<TDataConnPool> dataModule;
+QDate lastDay; // the last day with paid history
+
+bool openSample()
+{
+    dataModule = std::make_unique<TDataConnPool>(dataDirectory);
+    if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
+        return false;
+    lastDay = QDate::fromString(TPublic()
+                                    .value(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL"))
+                                    .value_or(QVariant())
+                                    .toString()
+                                    .left(10),
+                                Qt::ISODate);
+    return lastDay.isValid();
+}
+
+// One "统计" and the repaint after it, as the user waits for them.
+void runStatistics(QWidget &form, benchmark::State &state)
+{
+    auto *button = form.findChild<QPushButton *>(QStringLiteral("spbSta"));
+    for (auto _ : state) {
+        button->click();
+        form.repaint();
+    }
+    auto *grid = form.findChild<TSumGrid *>(QStringLiteral("SG_Sta"));
+    state.counters["lines"] = grid->RowCount() - 2;
+    state.counters["chartValues"] = form.findChild<TReportChart *>()->shownValues().value(0).size();
+}
+
+void BM_DailyReportForm(benchmark::State &state)
+{
+    TfrmDaySta form;
+    form.resize(1200, 800);
+    form.show();
+    const QDate day = lastDay.addDays(-1);
+    form.findChild<QDateEdit *>(QStringLiteral("dtpBegin"))->setDate(day);
+    form.findChild<QDateEdit *>(QStringLiteral("dtpEnd"))->setDate(day);
+    runStatistics(form, state);
+}
+BENCHMARK(BM_DailyReportForm)->Unit(benchmark::kMillisecond);
+
+void BM_MonthlyReportForm(benchmark::State &state)
+{
+    TfrmMonthSta form;
+    form.resize(1200, 800);
+    form.show();
+    // The last full month: the newest is the sample's current, half-gone one.
+    auto *months = form.findChild<QComboBox *>(QStringLiteral("cmbMonth"));
+    months->setCurrentIndex(months->findText(lastDay.addMonths(-1).toString(QStringLiteral("yyyy-MM"))));
+    runStatistics(form, state);
+}
+BENCHMARK(BM_MonthlyReportForm)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: bench_reports DATA_DIR [benchmark flags]\n"
+                        "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
+        return 2;
+    }
+    dataDirectory = QString::fromLocal8Bit(argv[1]);
+    RecordingMessages quiet;
+    appState().messages = &quiet;
+    if (!openSample()) {
+        fprintf(stderr, "bench_reports: no sample database with history in %s\n", argv[1]);
+        return 2;
+    }
+    // The forms open on "today": the sample's last day.
+    FixedClock clock(QDateTime(lastDay, QTime(12, 0)));
+    appState().clock = &clock;
+    {
+        TDBPool pool(dataModule->ADOConnMain());
+        setDBPool(&pool);
+        benchmark::RunSpecifiedBenchmarks();
+        setDBPool(nullptr);
+    }
+    benchmark::Shutdown();
+    appState() = AppState();
+    dataModule.reset(); // the connection goes before the application object does
+    if (!quiet.shown.isEmpty())
+        fprintf(stderr, "bench_reports: %d error boxes, first: %s\n", int(quiet.shown.size()),
+                qPrintable(quiet.shown.first().text));
+    return quiet.shown.isEmpty() ? 0 : 1;
+}

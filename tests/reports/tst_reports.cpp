@@ -1,0 +1,610 @@
+#include "ReportFixture.h"
+
+#include "FormHelpers.h"
+#include "FormRegistry.h"
+#include "ReportChart.h"
+#include "ReportClassUnit.h"
+#include "ScriptedModalRunner.h"
+#include "SumGrid.h"
+#include "frmCbStaUnit.h"
+#include "frmDayStaUnit.h"
+#include "frmMonthStaUnit.h"
+#include "frmStaUnit.h"
+#include "uDAL.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+#include <numeric>
+
+using namespace FormHelpers;
+using Line = ReportFixture::Line;
+using Payment = RecordFixture::Payment;
+
+namespace {
+
+const QStringList FigureNames{"edtCardFeeCharge", "edtRoomCharge", "edtPecCharge", "edtPecFeeCharge", "edtDueCharge"};
+const QStringList ZeroFigures{"0", "0", "0", "0", "0"};
+
+QStringList figures(QWidget *form)
+{
+    QStringList values;
+    for (const QString &name : FigureNames)
+        values << control<QLineEdit>(form, name)->text();
+    return values;
+}
+
+TSumGrid *gridOf(QWidget *form)
+{
+    return control<TSumGrid>(form, "SG_Sta");
+}
+
+// No lines: an empty listing, or the cleared or never filled grid (two columns, no titles).
+bool showsNoLines(QWidget *form)
+{
+    return gridOf(form)->isEmpty() || gridOf(form)->ColCount() <= 2;
+}
+
+// The total row's cell under the title; empty without a total row.
+QString totalOf(QWidget *form, const QString &title)
+{
+    TSumGrid *grid = gridOf(form);
+    if (grid->isEmpty() || grid->SumColumns().isEmpty())
+        return {};
+    return grid->GetCellByTitle(grid->RowCount() - 1, title);
+}
+
+// The data rows' cells under the title, the total row left out.
+QStringList linesOf(QWidget *form, const QString &title)
+{
+    QStringList cells = columnOf(gridOf(form), title);
+    if (!gridOf(form)->SumColumns().isEmpty() && !cells.isEmpty())
+        cells.removeLast();
+    return cells;
+}
+
+void setDays(QWidget *form, const QDate &first, const QDate &last)
+{
+    control<QDateEdit>(form, "dtpBegin")->setDate(first);
+    control<QDateEdit>(form, "dtpEnd")->setDate(last);
+}
+
+void statistics(QWidget *form)
+{
+    click(form, "spbSta");
+}
+
+double sum(const QList<double> &values)
+{
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+QList<QList<double>> chartValues(QWidget *form)
+{
+    return control<TReportChart>(form, "chtSta")->shownValues();
+}
+
+// After login the lookup fillers and the customer picker borrow their queries from the pool.
+class Session {
+public:
+    explicit Session(TestDatabase &db)
+        : pool(db.connection())
+    {
+        setDBPool(&pool);
+        appState().modalRunner = &runner;
+    }
+    ~Session()
+    {
+        appState().modalRunner = nullptr;
+        setDBPool(nullptr);
+    }
+
+    TDBPool pool;
+    ScriptedModalRunner runner;
+};
+
+const QDate June13(2026, 6, 13);
+const QDate June14(2026, 6, 14);
+const QDate June15(2026, 6, 15);
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyReportIsRegistered();
+    void dailyReportCountsACombinedAccountOnce();
+    void aVisitCountsOnItsBookedDay();
+    void dailyGoodsAmountIsRoundedByStatisticsOnly();
+    void roomFeesAloneStillShowTheirTakings();
+    void emptyRangeShowsZeros_data();
+    void emptyRangeShowsZeros();
+    void failedStatementClearsTheResult();
+    void monthlyReportOpensOnTheNewestMonth();
+    void monthlyReportWithoutBillLinesShowsNothing();
+    void chartsAddUpToTheFigures();
+    void statisticsStartUnfilteredAndCountRefunds();
+    void statisticsTakeTheItemFromItsNode();
+    void statisticsForgetTheItemWhenTheTreeLosesFocus();
+    void statisticsFilters_data();
+    void statisticsFilters();
+    void staffReportFollowsTheMemberCreditedAtCheckout();
+    void costReportProfit();
+    void paymentRecordReport();
+    void topSellingItemsRankByGoodsAmount();
+};
+
+void TestReports::everyReportIsRegistered()
+{
+    for (const char *name : {"TfrmSta", "TfrmDaySta", "TfrmMonthSta", "TfrmEmpSta", "TfrmCbSta", "TfrmCardSta", "TfrmSySta"})
+        QVERIFY2(FormRegistry::contains(QString::fromLatin1(name)), name);
+}
+
+void TestReports::dailyReportCountsACombinedAccountOnce()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int host = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 2}});
+    const int guest = f.visit(f.room102, "2026-06-14 18:30:00", {{f.beer, 3}});
+    f.combine(guest, host);
+    // A combined checkout writes the account's amounts into the payment row of every bill.
+    const Payment account{.due = 100, .method = f.cash, .when = "2026-06-14 21:00:00", .cardFee = 5, .roomFee = 10,
+                          .service = 8, .billDiscount = 3};
+    f.pay(host, account);
+    f.pay(guest, account);
+
+    TfrmDaySta form;
+    setDays(&form, June14, June14);
+    statistics(&form);
+    QCOMPARE(linesOf(&form, "消费项目"), QStringList({"宫保鸡丁", "啤酒[瓶]"}));
+    QCOMPARE(totalOf(&form, "数量"), QStringLiteral("5"));
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("90"));
+    QCOMPARE(figures(&form), QStringList({"5", "10", "8", "3", "100"}));
+    QCOMPARE(chartValues(&form), QList<QList<double>>({{100}}));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestReports::aVisitCountsOnItsBookedDay()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-14 19:00:00", {{f.chicken, 1}});
+    f.pay(bill, {.due = 30, .method = f.cash, .when = "2026-06-15 09:00:00"});
+
+    TfrmDaySta form; // opens on today, the day of payment
+    QVERIFY(showsNoLines(&form));
+    QCOMPARE(figures(&form), ZeroFigures);
+    setDays(&form, June14, June14);
+    statistics(&form);
+    QCOMPARE(linesOf(&form, "消费项目"), QStringList({"宫保鸡丁"}));
+    QCOMPARE(figures(&form).last(), QStringLiteral("30"));
+}
+
+void TestReports::dailyGoodsAmountIsRoundedByStatisticsOnly()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-15 11:00:00", {{f.beer, 1, 0, 0, 0, 10.5}});
+    f.pay(bill, {.due = 10.5, .method = f.cash});
+
+    TfrmDaySta form;
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("10.5"));
+    QCOMPARE(figures(&form).last(), QStringLiteral("10")); // figures are whole, ties to even
+    statistics(&form);
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("10"));
+}
+
+void TestReports::roomFeesAloneStillShowTheirTakings()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-14 12:00:00", {});
+    f.pay(bill, {.due = 50, .method = f.card, .when = "2026-06-14 14:00:00", .roomFee = 50});
+
+    TfrmDaySta form;
+    setDays(&form, June14, June14);
+    statistics(&form);
+    QVERIFY(showsNoLines(&form));
+    QCOMPARE(figures(&form), QStringList({"0", "50", "0", "0", "50"}));
+    QCOMPARE(chartValues(&form), QList<QList<double>>({{50}}));
+}
+
+void TestReports::emptyRangeShowsZeros_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("choiceBox");
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("daily") << "TfrmDaySta" << QString() << QString();
+    QTest::newRow("staff") << "TfrmEmpSta" << "cmbStaff" << "王五";
+    QTest::newRow("cost") << "TfrmCbSta" << QString() << QString();
+    QTest::newRow("cost of a group") << "TfrmCbSta" << "cmbGroup" << "菜品";
+    QTest::newRow("payment records") << "TfrmCardSta" << QString() << QString();
+    QTest::newRow("payment method") << "TfrmCardSta" << "cmbPayMethod" << "现金";
+    QTest::newRow("cashier") << "TfrmSySta" << "cmbCashier" << "赵六";
+}
+
+void TestReports::emptyRangeShowsZeros()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, choiceBox);
+    QFETCH(QString, choice);
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 2, 0, 0.9, 5}});
+    f.pay(bill, {.due = 100, .method = f.cash, .when = "2026-06-14 21:00:00", .cardFee = 6, .roomFee = 20,
+                 .service = 9, .billDiscount = 4, .earnManager = f.waiter, .cashier = f.cashier});
+
+    std::unique_ptr<QWidget> report(FormRegistry::create(form));
+    QVERIFY(report);
+    const auto choose = [&] {
+        if (!choiceBox.isEmpty())
+            FormHelpers::choose(control<TComboKeyBox>(report.get(), choiceBox), choice);
+    };
+    setDays(report.get(), June14, June14);
+    choose();
+    statistics(report.get());
+    QVERIFY(!showsNoLines(report.get()));
+    QVERIFY(figures(report.get()) != ZeroFigures);
+
+    setDays(report.get(), QDate(2026, 6, 1), QDate(2026, 6, 2));
+    choose();
+    statistics(report.get());
+    QVERIFY(showsNoLines(report.get()));
+    QCOMPARE(figures(report.get()), ZeroFigures);
+    if (auto *chart = report->findChild<TReportChart *>())
+        for (const QList<double> &values : chart->shownValues())
+            QCOMPARE(sum(values), 0.0);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestReports::failedStatementClearsTheResult()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 1}});
+    f.pay(bill, {.due = 30, .method = f.cash, .when = "2026-06-14 21:00:00"});
+    TfrmDaySta form;
+    setDays(&form, June14, June14);
+    statistics(&form);
+    QVERIFY(!showsNoLines(&form));
+
+    // The lines still list; the payment sums fail.
+    db.exec("DROP TABLE PAY_BILL");
+    statistics(&form);
+    QCOMPARE(db.messages.shown.size(), 1);
+    QVERIFY(showsNoLines(&form));
+    QCOMPARE(figures(&form), ZeroFigures);
+    QVERIFY(chartValues(&form).isEmpty());
+}
+
+void TestReports::monthlyReportOpensOnTheNewestMonth()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int may = f.visit(f.room101, "2026-05-20 18:00:00", {{f.chicken, 3}});
+    f.pay(may, {.due = 90, .method = f.cash, .when = "2026-05-20 21:00:00"});
+    const int june = f.visit(f.room102, "2026-06-14 18:00:00", {{f.beer, 1, 0, 0, 0, 10.5}});
+    f.pay(june, {.due = 12, .method = f.card, .when = "2026-06-14 21:00:00", .service = 1.5});
+
+    TfrmMonthSta form;
+    auto *months = control<QComboBox>(&form, "cmbMonth");
+    QCOMPARE(months->count(), 2);
+    QCOMPARE(months->currentText(), QStringLiteral("2026-06"));
+    QCOMPARE(linesOf(&form, "消费项目"), QStringList({"啤酒[瓶]"}));
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("10")); // opening rounds, ties to even
+    QCOMPARE(figures(&form), QStringList({"0", "0", "2", "0", "12"}));
+    statistics(&form);
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("10.5"));
+
+    months->setCurrentIndex(1);
+    statistics(&form);
+    QCOMPARE(linesOf(&form, "消费项目"), QStringList({"宫保鸡丁"}));
+    QCOMPARE(figures(&form).last(), QStringLiteral("90"));
+    const QList<QList<double>> days = chartValues(&form);
+    QCOMPARE(days.size(), 1);
+    QCOMPARE(days.first().size(), 31);
+    QCOMPARE(days.first().at(19), 90.0);
+}
+
+void TestReports::monthlyReportWithoutBillLinesShowsNothing()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    TfrmMonthSta form;
+    QCOMPARE(control<QComboBox>(&form, "cmbMonth")->count(), 0);
+    statistics(&form);
+    QVERIFY(showsNoLines(&form));
+    QCOMPARE(figures(&form), ZeroFigures);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestReports::chartsAddUpToTheFigures()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int a = f.visit(f.room101, "2026-06-13 18:00:00", {{f.chicken, 2}});
+    f.pay(a, {.due = 66.4, .method = f.cash, .when = "2026-06-13 21:00:00"});
+    const int host = f.visit(f.room102, "2026-06-14 18:00:00", {{f.beer, 4}});
+    const int guest = f.visit(f.roomA1, "2026-06-14 18:10:00", {{f.chicken, 1}});
+    f.combine(guest, host);
+    f.pay(host, {.due = 71.3, .method = f.card, .when = "2026-06-14 21:00:00"});
+    f.pay(guest, {.due = 71.3, .method = f.card, .when = "2026-06-14 21:00:00"});
+    const int c = f.visit(f.room101, "2026-06-14 19:00:00", {{f.beer, 1}});
+    f.pay(c, {.due = 10.2, .method = f.cash, .when = "2026-06-14 21:30:00"});
+
+    TfrmDaySta day;
+    setDays(&day, June13, June14);
+    statistics(&day);
+    const QList<QList<double>> slices = chartValues(&day);
+    QCOMPARE(slices.size(), 1);
+    QCOMPARE(slices.first().size(), 2); // cash, card
+    QCOMPARE(slices.first().at(0), 76.6);
+    QCOMPARE(slices.first().at(1), 71.3);
+    QCOMPARE(figures(&day).last(), QStringLiteral("148"));
+    QCOMPARE(QString::number(std::nearbyint(sum(slices.first()))), figures(&day).last());
+
+    TfrmMonthSta month;
+    const QList<QList<double>> bars = chartValues(&month);
+    QCOMPARE(bars.first().size(), 30);
+    QCOMPARE(bars.first().at(12), 66.4);
+    QCOMPARE(bars.first().at(13), 81.5);
+    QCOMPARE(QString::number(std::nearbyint(sum(bars.first()))), figures(&month).last());
+
+    TfrmCbSta cost;
+    setDays(&cost, June13, June14);
+    statistics(&cost);
+    const QList<QList<double>> costBars = chartValues(&cost);
+    QCOMPARE(costBars.size(), 2);
+    QCOMPARE(sum(costBars.at(0)), totalOf(&cost, "成本金额").toDouble());
+    QCOMPARE(sum(costBars.at(1)), totalOf(&cost, "销售金额").toDouble());
+    QCOMPARE(control<TReportChart>(&cost, "chtSta")->shownLabels(), QStringList({"菜品", "酒水"}));
+}
+
+void TestReports::statisticsStartUnfilteredAndCountRefunds()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-15 11:00:00",
+                             {{f.chicken, 2}, {f.chicken, 1, f.refund}, {f.beer, 1, f.free}});
+    f.pay(bill, {.due = 30, .method = f.cash});
+    const int other = f.visit(f.roomA1, "2026-06-15 11:30:00", {{f.beer, 2}});
+    f.pay(other, {.due = 20, .method = f.cash});
+
+    TfrmSta form;
+    QCOMPARE(control<QComboBox>(&form, "cmbRoomType")->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>(&form, "cmbRoom")->currentIndex(), -1);
+    QCOMPARE(control<QComboBox>(&form, "cmbRoomType")->count(), 2);
+    QCOMPARE(linesOf(&form, "消费项目").size(), 4);
+    // A refund adds to the quantity and takes off the goods amount; a free line does neither.
+    QCOMPARE(totalOf(&form, "数量"), QStringLiteral("6"));
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("50"));
+    // Horizontal bars from the bottom up: the best seller comes last, on top.
+    QCOMPARE(control<TReportChart>(&form, "chtSta")->shownLabels(), QStringList({"啤酒[瓶]", "宫保鸡丁"}));
+    QCOMPARE(chartValues(&form), QList<QList<double>>({{20, 30}}));
+}
+
+void TestReports::statisticsTakeTheItemFromItsNode()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-15 11:00:00", {{f.chicken, 2}, {f.beer, 3}});
+    f.pay(bill, {.due = 90, .method = f.cash});
+
+    TfrmSta form;
+    auto *tree = control<QTreeWidget>(&form, "tvResource");
+    const QList<QTreeWidgetItem *> nodes = tree->findItems("啤酒[瓶]", Qt::MatchStartsWith | Qt::MatchRecursive);
+    QCOMPARE(nodes.size(), 1);
+    emit tree->itemClicked(nodes.first(), 0);
+    QCOMPARE(form.ChosenResource(), f.beer);
+    statistics(&form);
+    QCOMPARE(linesOf(&form, "消费项目"), QStringList({"啤酒[瓶]"}));
+    QCOMPARE(totalOf(&form, "单价"), QStringLiteral("30"));
+
+    emit tree->itemClicked(nodes.first()->parent(), 0); // a subgroup is no item
+    QCOMPARE(form.ChosenResource(), 0);
+}
+
+void TestReports::statisticsForgetTheItemWhenTheTreeLosesFocus()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    TfrmSta form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *tree = control<QTreeWidget>(&form, "tvResource");
+    tree->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(tree->hasFocus());
+    const QList<QTreeWidgetItem *> nodes = tree->findItems("宫保鸡丁", Qt::MatchStartsWith | Qt::MatchRecursive);
+    QCOMPARE(nodes.size(), 1);
+    emit tree->itemClicked(nodes.first(), 0);
+    QCOMPARE(form.ChosenResource(), f.chicken);
+    // The statistics button leaves the focus where it was.
+    statistics(&form);
+    QCOMPARE(form.ChosenResource(), f.chicken);
+    control<QDateEdit>(&form, "dtpBegin")->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(form.ChosenResource(), 0);
+}
+
+void TestReports::statisticsFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("quantity");
+    QTest::newRow("none") << "" << "7";
+    QTest::newRow("room type") << "大厅" << "4";
+    QTest::newRow("room") << "102" << "2";
+    QTest::newRow("customer") << "李四" << "1";
+    QTest::newRow("room after room type") << "大厅>102" << "2";
+}
+
+void TestReports::statisticsFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, quantity);
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    f.pay(f.visit(f.room101, "2026-06-15 11:00:00", {{f.chicken, 1}}, 501), {.due = 30, .method = f.cash});
+    f.pay(f.visit(f.room102, "2026-06-15 11:10:00", {{f.beer, 2}}), {.due = 20, .method = f.cash});
+    f.pay(f.visit(f.roomA1, "2026-06-15 11:20:00", {{f.chicken, 4}}), {.due = 120, .method = f.cash});
+
+    TfrmSta form;
+    auto *types = control<TComboKeyBox>(&form, "cmbRoomType");
+    auto *rooms = control<TComboKeyBox>(&form, "cmbRoom");
+    for (const QString &step : filter.split('>', Qt::SkipEmptyParts)) {
+        if (types->findText(step) >= 0) {
+            choose(types, step);
+        } else if (rooms->findText(step) >= 0) {
+            choose(rooms, step);
+        } else {
+            session.runner.steps << [step](QDialog &dialog) {
+                auto *picker = control<TSumGrid>(&dialog, "SG_SERV");
+                clickRow(picker, rowOf(picker, "客户名称", step));
+                click(&dialog, "spbOk");
+                return dialog.result();
+            };
+            click(&form, "spbChooseServ");
+            QCOMPARE(control<QLineEdit>(&form, "edtServName")->text(), step);
+            QCOMPARE(form.ChosenService(), 501);
+        }
+    }
+    if (filter.contains('>')) // one filter at most: the room cleared the room type
+        QCOMPARE(types->currentIndex(), -1);
+    statistics(&form);
+    QCOMPARE(totalOf(&form, "数量"), quantity);
+}
+
+void TestReports::staffReportFollowsTheMemberCreditedAtCheckout()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int bill = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 2}, {f.beer, 1}});
+    db.exec("UPDATE BILL SET EARN_MANAGER = :writer, EARN_MANAGER_NAME = '孙七'", {{"writer", f.writer}});
+    f.pay(bill, {.due = 70, .method = f.cash, .when = "2026-06-14 21:00:00", .roomFee = 0, .earnManager = f.waiter});
+
+    std::unique_ptr<QWidget> form(FormRegistry::create("TfrmEmpSta"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("员工报表"));
+    auto *staff = control<TComboKeyBox>(form.get(), "cmbStaff");
+    QCOMPARE(staff->currentIndex(), -1);
+    setDays(form.get(), June14, June14);
+    statistics(form.get()); // nobody chosen: nothing happens
+    QVERIFY(showsNoLines(form.get()));
+
+    choose(staff, "孙七"); // wrote the orders, was never credited
+    statistics(form.get());
+    QVERIFY(showsNoLines(form.get()));
+    QCOMPARE(figures(form.get()), ZeroFigures);
+
+    choose(staff, "王五");
+    statistics(form.get());
+    QCOMPARE(linesOf(form.get(), "消费项目"), QStringList({"宫保鸡丁", "啤酒[瓶]"}));
+    QCOMPARE(totalOf(form.get(), "单价"), QStringLiteral("70"));
+    QCOMPARE(figures(form.get()).last(), QStringLiteral("70"));
+}
+
+void TestReports::costReportProfit()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    // Chicken: cost 12, price 30, a card rate of 0.9 (discount fee 6) and 5 written by hand.
+    const int bill = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 2, 0, 0.9, 5}, {f.beer, 3}});
+    f.pay(bill, {.due = 100, .method = f.cash, .when = "2026-06-14 21:00:00", .cardFee = 6, .roomFee = 20,
+                 .service = 2, .billDiscount = 1});
+
+    TfrmCbSta form;
+    setDays(&form, June14, June14);
+    statistics(&form);
+    QCOMPARE(totalOf(&form, "成本金额"), QStringLiteral("36"));
+    // Without a group: the amounts due minus the cost.
+    QCOMPARE(figures(&form), QStringList({"6", "20", "2", "1", "64"}));
+
+    auto *groups = control<TComboKeyBox>(&form, "cmbGroup");
+    choose(groups, "菜品");
+    statistics(&form);
+    QCOMPARE(linesOf(&form, "消费类别"), QStringList({"菜品"}));
+    // With a group: sales − cost − discount fees + hand-written amounts, no settlement figures.
+    QCOMPARE(figures(&form), QStringList({"0", "0", "0", "0", "35"}));
+    QCOMPARE(groups->currentIndex(), -1);
+}
+
+void TestReports::paymentRecordReport()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int yesterday = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 2}});
+    f.pay(yesterday, {.due = 60, .method = f.cash, .when = "2026-06-15 09:00:00"});
+    const int today = f.visit(f.room102, "2026-06-15 11:00:00", {{f.beer, 4}});
+    f.pay(today, {.due = 40, .method = f.card, .when = "2026-06-15 13:00:00"});
+
+    std::unique_ptr<QWidget> form(FormRegistry::create("TfrmCardSta"));
+    auto *methods = control<TComboKeyBox>(form.get(), "cmbPayMethod");
+    QCOMPARE(methods->Items(), QStringList({"现金", "刷卡", "全部"}));
+    QCOMPARE(methods->currentText(), QStringLiteral("全部"));
+    QVERIFY(showsNoLines(form.get())); // opening lists nothing
+    statistics(form.get());
+    // "全部" lists by the day of payment; its figures go by the booked start.
+    QCOMPARE(linesOf(form.get(), "名称"), QStringList({"现金", "刷卡"}));
+    QCOMPARE(linesOf(form.get(), "使用单位"), QStringList({"101", "102"}));
+    QCOMPARE(totalOf(form.get(), "金额"), QStringLiteral("100"));
+    QCOMPARE(figures(form.get()).last(), QStringLiteral("40"));
+
+    choose(methods, "现金");
+    setDays(form.get(), June14, June14);
+    statistics(form.get());
+    QCOMPARE(linesOf(form.get(), "消费项目"), QStringList({"宫保鸡丁"}));
+    QCOMPARE(totalOf(form.get(), "单价"), QStringLiteral("60"));
+    QCOMPARE(figures(form.get()).last(), QStringLiteral("60"));
+}
+
+void TestReports::topSellingItemsRankByGoodsAmount()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    const int soup = f.item(QStringLiteral("酸辣汤"), 8);
+    // Beer 50 less a refund of 10, chicken 30, soup 16 (the free bowls count nothing).
+    const int bill = f.visit(f.room101, "2026-06-14 18:00:00",
+                             {{f.chicken, 1}, {f.beer, 5}, {f.beer, 1, f.refund}, {soup, 2}, {soup, 9, f.free}});
+    f.pay(bill, {.due = 86, .method = f.cash});
+    const int unpaid = f.visit(f.room102, "2026-06-14 18:00:00", {{soup, 50}});
+    f.setPayState(db.value("SELECT DESTINE_ID FROM CONSUME WHERE BILL_ID = :b", {{"b", unpaid}}).toInt(), "JF1");
+
+    TReportInfoObj reports;
+    const auto top = reports.TopSellingItems(June14, June14, 0, {}, 2);
+    QVERIFY(top);
+    QCOMPARE(top->size(), 2);
+    QCOMPARE(top->at(0).label, QStringLiteral("啤酒[瓶]"));
+    QCOMPARE(top->at(0).value, 40.0);
+    QCOMPARE(top->at(1).label, QStringLiteral("宫保鸡丁"));
+    QCOMPARE(top->at(1).value, 30.0);
+    const auto soupOnly = reports.TopSellingItems(June14, June14, soup, {}, 10);
+    QVERIFY(soupOnly);
+    QCOMPARE(soupOnly->size(), 1);
+    QCOMPARE(soupOnly->first().value, 16.0);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+QTEST_MAIN(TestReports)
+
+#include "tst_reports.moc"

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "FormRegistry.h"
 #include "ModalRunner.h"
+#include "PrintTarget.h"
 #include "QtFileChooser.h"
 #include "QtMessages.h"
 #include "QtProcessStarter.h"
@@ -77,12 +78,15 @@ int main(int argc, char *argv[])
     QtFileChooser fileDialogs;
     QtProcessStarter processes;
     ExecModalRunner modalRunner;
+    QtPrintTarget printTarget(PrintSettings{.preview = TalvoriSettings::printPreview(),
+                                            .pdfDirectory = TalvoriSettings::printPdfDirectory()});
     AppState &state = appState();
     state.messages = &messageBoxes;
     state.clock = &clock;
     state.fileChooser = &fileDialogs;
     state.processStarter = &processes;
     state.modalRunner = &modalRunner;
+    state.printTarget = &printTarget;
     state.ExeDir = QApplication::applicationDirPath();
 
     // The start-up order: data module, main window, wait window, then the event loop.

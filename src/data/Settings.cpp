@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -50,4 +51,19 @@ QString TalvoriSettings::initialAdminPassword()
 QString TalvoriSettings::restaurantName()
 {
     return openSettings().value(QStringLiteral("restaurant/name"), QStringLiteral("餐厅名称")).toString();
+}
+
+bool TalvoriSettings::printPreview()
+{
+    return openSettings().value(QStringLiteral("printing/preview"), false).toBool();
+}
+
+QString TalvoriSettings::printPdfDirectory()
+{
+    return openSettings().value(QStringLiteral("printing/pdfDirectory")).toString();
+}
+
+QString TalvoriSettings::configDirectory()
+{
+    return QFileInfo(filePath()).absolutePath();
 }

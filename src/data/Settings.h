@@ -10,6 +10,10 @@
 //   initialAdminPassword=1   password of the administrator created on the first start
 //   [restaurant]
 //   name=餐厅名称             the restaurant's name in the room board's title
+//   [printing]
+//   preview=false            true: Qt's print preview before every print
+//   pdfDirectory=/path       each print becomes a PDF file in this folder instead of going to
+//                            the default printer
 class TalvoriSettings {
 public:
     static QString filePath();
@@ -22,4 +26,11 @@ public:
     static QString initialAdminPassword();
 
     static QString restaurantName();
+
+    static bool printPreview();
+    // Empty: print on the default printer.
+    static QString printPdfDirectory();
+
+    // The per-user configuration folder, where this file lives (~/.config/Talvori).
+    static QString configDirectory();
 };

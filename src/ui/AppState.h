@@ -7,6 +7,7 @@ class Messages;
 class FileChooser;
 class ProcessStarter;
 class ModalRunner;
+class PrintTarget;
 
 // The logged-in user and the seams, shared by the whole program. The main window fills it after
 // login; tests fill it directly.
@@ -22,6 +23,7 @@ struct AppState {
     FileChooser *fileChooser = nullptr;
     ProcessStarter *processStarter = nullptr;
     ModalRunner *modalRunner = nullptr;
+    PrintTarget *printTarget = nullptr;
 
     bool isAdministrator() const { return UserType.contains(QLatin1Char('A')); }
 };

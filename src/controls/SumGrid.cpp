@@ -556,6 +556,12 @@ QString TSumGrid::MoneyFormat(const QString &value)
     return point == 1 ? value + QStringLiteral("00") : value;
 }
 
+QString TSumGrid::MoneyFormat(double value)
+{
+    char buffer[420];
+    return QString::fromLatin1(buffer, moneyChars(value, buffer));
+}
+
 bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countColumns)
 {
     m_sumColumns = limited(sumColumns);

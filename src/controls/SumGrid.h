@@ -134,6 +134,8 @@ public:
 
     // Two decimals for a money cell: "5" -> "5.00", "5.5" -> "5.50", ".5" -> "0.50".
     static QString MoneyFormat(const QString &value);
+    // The same for a number, in plain notation: 1234567.5 -> "1234567.50", never "1.23457e+06".
+    static QString MoneyFormat(double value);
 
 signals:
     // A mark was set or cleared by SelectRow.

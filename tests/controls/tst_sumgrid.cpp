@@ -27,6 +27,8 @@ private slots:
     void fillReadsForwardOnlyAndPositionedQueries();
     void moneyFormat_data();
     void moneyFormat();
+    void moneyFormatOfNumbers_data();
+    void moneyFormatOfNumbers();
     void moneyColumnOfNumberField_data();
     void moneyColumnOfNumberField();
     void totalRowSumsAndCounts();
@@ -216,6 +218,29 @@ void TestSumGrid::moneyFormat_data()
 void TestSumGrid::moneyFormat()
 {
     QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QCOMPARE(TSumGrid::MoneyFormat(value), shown);
+    // A number gives what its shortest text gives, in plain notation.
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (isNumber && !value.endsWith(QLatin1Char('.')))
+        QCOMPARE(TSumGrid::MoneyFormat(number), shown);
+}
+
+void TestSumGrid::moneyFormatOfNumbers_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("millions") << 1234567.5 << "1234567.50";
+    QTest::newRow("whole") << 396.0 << "396.00";
+    QTest::newRow("large") << 1e15 << "1000000000000000.00";
+    QTest::newRow("sum with binary noise") << 0.1 + 0.2 << "0.30";
+    QTest::newRow("negative") << -4.5 << "-4.50";
+}
+
+void TestSumGrid::moneyFormatOfNumbers()
+{
+    QFETCH(double, value);
     QFETCH(QString, shown);
     QCOMPARE(TSumGrid::MoneyFormat(value), shown);
 }

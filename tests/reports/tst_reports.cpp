@@ -2,19 +2,26 @@
 
 #include "FormHelpers.h"
 #include "FormRegistry.h"
+#include "PdfPrintTarget.h"
+#include "PdfText.h"
+#include "PrintObj.h"
 #include "ReportChart.h"
 #include "ReportClassUnit.h"
 #include "ScriptedModalRunner.h"
 #include "SumGrid.h"
 #include "frmCbStaUnit.h"
 #include "frmDayStaUnit.h"
+#include "frmCardStaUnit.h"
 #include "frmMonthStaUnit.h"
 #include "frmStaUnit.h"
+#include "frmSyStaUnit.h"
 #include "uDAL.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -109,6 +116,34 @@ public:
     ScriptedModalRunner runner;
 };
 
+// Printing into a PDF file of the test's own, with zero offsets beside the "program".
+class PrintSetup {
+public:
+    PrintSetup()
+        : pdf(folder.filePath("job.pdf"))
+    {
+        appState().printTarget = &pdf;
+        appState().ExeDir = folder.path();
+        QFile settings(QDir(folder.path()).filePath(TPrintObj::SettingsFileName));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write("X=0\nY=0\n") < 0)
+            qFatal("cannot write the print settings");
+    }
+    ~PrintSetup() { appState().printTarget = nullptr; }
+
+    PdfText::Document read() const { return PdfText::read(pdf.path); }
+
+    QTemporaryDir folder;
+    PdfPrintTarget pdf;
+};
+
+// pdftotext measures a word's top from the font's ascent, which need not be Qt's exactly.
+constexpr double Tolerance = 0.6;
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < Tolerance;
+}
+
 const QDate June13(2026, 6, 13);
 const QDate June14(2026, 6, 14);
 const QDate June15(2026, 6, 15);
@@ -139,6 +174,10 @@ private slots:
     void costReportProfit();
     void paymentRecordReport();
     void topSellingItemsRankByGoodsAmount();
+    void paymentRecordPrintoutPages_data();
+    void paymentRecordPrintoutPages();
+    void cashierPrintout();
+    void cashierPrintWithoutCashierPrintsNothing();
 };
 
 void TestReports::everyReportIsRegistered()
@@ -603,6 +642,115 @@ void TestReports::topSellingItemsRankByGoodsAmount()
     QCOMPARE(soupOnly->size(), 1);
     QCOMPARE(soupOnly->first().value, 16.0);
     QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestReports::paymentRecordPrintoutPages_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("summaryPage");
+    QTest::addColumn<double>("summaryRule"); // the summary's first rule
+    // 60 lines: 1–49 on the first page, 50–60 on the second from y 31, the summary after them.
+    QTest::newRow("60 lines") << 60 << 2 << 32.0 + 5 * 11;
+    // 49 lines fill the first page; the summary would cross its bottom and takes the next one.
+    QTest::newRow("49 lines") << 49 << 2 << 32.0;
+    QTest::newRow("3 lines") << 3 << 1 << 32.0 + 5 * 3;
+}
+
+void TestReports::paymentRecordPrintoutPages()
+{
+    QFETCH(int, lines);
+    QFETCH(int, summaryPage);
+    QFETCH(double, summaryRule);
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    PrintSetup printing;
+    for (int i = 1; i <= lines; ++i) {
+        const int room = f.room(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')), f.hall);
+        f.pay(f.visit(room, "2026-06-15 11:00:00", {{f.beer, 1}}), {.due = 10, .method = f.cash, .roomFee = 1});
+    }
+    TfrmCardSta form;
+    statistics(&form);
+    QCOMPARE(linesOf(&form, "使用单位").size(), lines);
+    click(&form, "spbPrint");
+    QVERIFY(db.messages.shown.isEmpty());
+    QCOMPARE(printing.pdf.jobs, 1);
+
+    const PdfText::Document doc = printing.read();
+    QVERIFY2(doc.ok(), qPrintable(doc.error));
+    QCOMPARE(doc.pages, summaryPage);
+    QCOMPARE(doc.lineText(1, 7), QStringLiteral("付款明细报表"));
+    QCOMPARE(doc.lineText(1, 15), PdfText::normalised("统计日期： 2026-06-15 到 2026-06-15"));
+    QCOMPARE(doc.lineText(1, 19), PdfText::normalised("结帐方式：全部"));
+    QCOMPARE(doc.lineText(1, 23), QStringLiteral("名称 使用单位 金额 数量"));
+    for (int i = 1; i <= lines; ++i) {
+        const auto word = doc.first(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')));
+        QVERIFY2(word, qPrintable(QString::number(i)));
+        const int page = i < 50 ? 1 : 2;
+        const double top = i < 50 ? 26 + 5 * i : 26 + 5 * (i - 49);
+        QVERIFY2(word->page == page && near(word->top, top),
+                 qPrintable(QStringLiteral("line %1 on page %2 at %3").arg(i).arg(word->page).arg(word->top)));
+        QCOMPARE(doc.lineText(page, top), QStringLiteral("现金 R%1 10 1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    // The payment summary has no discount-fee or hand-written column: those labels stand alone.
+    const auto card = doc.first("持卡折扣费:");
+    QVERIFY(card);
+    QCOMPARE(card->page, summaryPage);
+    QVERIFY2(near(card->top, summaryRule + 3), qPrintable(QString::number(card->top)));
+    QCOMPARE(doc.lineText(summaryPage, summaryRule + 3),
+             QStringLiteral("持卡折扣费:0 房间费:%1 服务费:0").arg(lines));
+    QCOMPARE(doc.lineText(summaryPage, summaryRule + 8), QStringLiteral("特殊折扣费:0 拆扣费: 手写金额:"));
+    QCOMPARE(doc.lineText(summaryPage, summaryRule + 21), QStringLiteral("合计:%1(元)").arg(10 * lines));
+}
+
+void TestReports::cashierPrintout()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    PrintSetup printing;
+    const int bill = f.visit(f.room101, "2026-06-14 18:00:00", {{f.chicken, 2, 0, 0.5, 3}, {f.beer, 1}});
+    f.pay(bill, {.due = 43, .method = f.cash, .when = "2026-06-14 21:00:00", .cardFee = 30, .cashier = f.cashier});
+
+    TfrmSySta form;
+    setDays(&form, June14, June14);
+    choose(control<TComboKeyBox>(&form, "cmbCashier"), "赵六");
+    statistics(&form);
+    click(&form, "spbPrint");
+    QVERIFY(db.messages.shown.isEmpty());
+    const PdfText::Document doc = printing.read();
+    QVERIFY2(doc.ok(), qPrintable(doc.error));
+    QCOMPARE(doc.pages, 1);
+    QCOMPARE(doc.lineText(1, 7), QStringLiteral("收银明细报表"));
+    QCOMPARE(doc.lineText(1, 19), PdfText::normalised("收银员工：赵六"));
+    QCOMPARE(doc.lineText(1, 23), QStringLiteral("消费项目 单价 数量 类别 折扣费 手写金额"));
+    QCOMPARE(doc.lineText(1, 31), QStringLiteral("宫保鸡丁 30 2 正常 30 3"));
+    QCOMPARE(doc.lineText(1, 36), QStringLiteral("啤酒[瓶] 10 1 正常 0 0"));
+    // The cashier's summary sits two millimetres higher than the payment-record report's.
+    const double rule = 30 + 5 * 2;
+    QVERIFY(near(doc.first("持卡折扣费:")->top, rule + 3));
+    QCOMPARE(doc.lineText(1, rule + 8), QStringLiteral("特殊折扣费:0 拆扣费:30 手写金额:3"));
+    QCOMPARE(doc.lineText(1, rule + 21), QStringLiteral("合计:43(元)"));
+}
+
+void TestReports::cashierPrintWithoutCashierPrintsNothing()
+{
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    PrintSetup printing;
+    TfrmSySta form;
+    click(&form, "spbPrint");
+    QCOMPARE(db.messages.texts(), QStringList({TPrintObj::PrintErrorText}));
+    QCOMPARE(printing.pdf.jobs, 0);
+    QVERIFY(!QFile::exists(printing.pdf.path));
+
+    // A desk without a printer gets the same message.
+    choose(control<TComboKeyBox>(&form, "cmbCashier"), "赵六");
+    printing.pdf.noPrinter = true;
+    click(&form, "spbPrint");
+    QCOMPARE(db.messages.texts().size(), 2);
+    QCOMPARE(printing.pdf.jobs, 0);
 }
 
 QTEST_MAIN(TestReports)

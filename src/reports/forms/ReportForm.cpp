@@ -20,6 +20,12 @@
 const QStringList TReportForm::SoldSumTitles{QStringLiteral("数量"), QStringLiteral("折扣费"), QStringLiteral("手写金额")};
 const QString TReportForm::GoodsTitle = QStringLiteral("单价");
 
+const QList<TPrintColumn> TReportForm::SoldPrintColumns{
+    {QStringLiteral("消费项目"), 15}, {QStringLiteral("单价"), 46}, {QStringLiteral("数量"), 63},
+    {QStringLiteral("类别"), 78},     {QStringLiteral("折扣费"), 92}, {QStringLiteral("手写金额"), 118}};
+const QList<TPrintColumn> TReportForm::SummaryPrintColumns{
+    {QStringLiteral("名称"), 15}, {QStringLiteral("使用单位"), 46}, {QStringLiteral("金额"), 73}, {QStringLiteral("数量"), 88}};
+
 namespace {
 
 const QStringList FigureNames{QStringLiteral("edtCardFeeCharge"), QStringLiteral("edtRoomCharge"),
@@ -291,6 +297,43 @@ bool TReportForm::showNarrowedSoldLines(Narrowing by, int id)
                                                : accounts.ComputeChargesByPayMethod(first, last, id);
     }
     return finishSoldLines(charges, Goods::Rounded);
+}
+
+TReportPrintout TReportForm::printout(const QString &title, const QString &choiceLine,
+                                      const QList<TPrintColumn> &columns, double summaryTop) const
+{
+    TReportPrintout report;
+    report.title = title;
+    report.choiceLine = choiceLine;
+    report.firstDay = firstDay();
+    report.lastDay = lastDay();
+    report.columns = columns;
+    report.summaryTop = summaryTop;
+    const bool totalRow = !m_grid->SumColumns().isEmpty();
+    const int rows = hasLines() ? m_grid->RowCount() - (totalRow ? 2 : 1) : 0;
+    QList<int> printed;
+    for (const TPrintColumn &column : columns)
+        printed.append(columnOf(column.title));
+    for (int row = 1; row <= rows; ++row) {
+        QStringList cells;
+        for (int col : printed)
+            cells.append(col > 0 ? m_grid->Cells(col, row).trimmed() : QString());
+        report.lines.append(cells);
+    }
+    const auto fieldText = [this](int index) { return m_figures.value(index) ? m_figures.at(index)->text() : QString(); };
+    report.cardFee = fieldText(0);
+    report.roomFee = fieldText(1);
+    report.service = fieldText(2);
+    report.billDiscount = fieldText(3);
+    report.total = fieldText(4);
+    // The payment summary has no such columns: those two print with nothing after them.
+    const auto totalCell = [&](const QString &title) {
+        const int col = columnOf(title);
+        return totalRow && col > 0 ? m_grid->Cells(col, m_grid->RowCount() - 1).trimmed() : QString();
+    };
+    report.discountFee = totalCell(QStringLiteral("折扣费"));
+    report.handAmount = totalCell(QStringLiteral("手写金额"));
+    return report;
 }
 
 QString TReportForm::wholeText(double value)

@@ -2,6 +2,7 @@
 
 #include "ConsumeClassUnit.h"
 #include "PayBillClassUnit.h"
+#include "ReportPrint.h"
 
 #include <QDate>
 #include <QList>
@@ -96,6 +97,14 @@ protected:
     // The total row's cell under the title as a number; 0 without a total row.
     double totalOf(const QString &title) const;
     bool hasLines() const;
+
+    // The report as printed: the lines of the grid as it shows them (the total row left out),
+    // in the columns given, and the summary from the figure row and the total row.
+    TReportPrintout printout(const QString &title, const QString &choiceLine, const QList<TPrintColumn> &columns,
+                             double summaryTop) const;
+    // The printed columns of the sold-line grid and of the payment summary.
+    static const QList<TPrintColumn> SoldPrintColumns;
+    static const QList<TPrintColumn> SummaryPrintColumns;
 
     // A whole number, ties to even ("3" for 2.5 is "2").
     static QString wholeText(double value);

@@ -64,4 +64,10 @@ bool TfrmCardSta::showSummary()
 
 void TfrmCardSta::spbPrintClick()
 {
+    const QString method = cmbPayMethod->SelectedKey();
+    const QString choice = method.isEmpty() || method == AllMethodsKey ? AllMethods : cmbPayMethod->currentText();
+    // The grid is printed as it shows: the payment summary, or the lines of one method.
+    const bool summary = columnOf(QStringLiteral("名称")) > 0;
+    PrintReport(printout(QStringLiteral("付款明细报表"), QStringLiteral("结帐方式：") + choice,
+                         summary ? SummaryPrintColumns : SoldPrintColumns, 32));
 }

@@ -3,7 +3,11 @@
 #include "ComboKeyBox.h"
 #include "FormRegistry.h"
 #include "SumGrid.h"
+#include "PrintObj.h"
 #include "UnitFunction.h"
+
+#include "AppState.h"
+#include "Messages.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -41,4 +45,11 @@ bool TfrmSySta::statistics()
 
 void TfrmSySta::spbPrintClick()
 {
+    // Without a cashier there is nothing to head the page with: the printing stops before it starts.
+    if (cmbCashier->currentIndex() < 0) {
+        appMessages().plain(TPrintObj::PrintErrorText);
+        return;
+    }
+    PrintReport(printout(QStringLiteral("收银明细报表"), QStringLiteral("收银员工：") + cmbCashier->currentText(),
+                         SoldPrintColumns, 30));
 }

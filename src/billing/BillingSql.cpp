@@ -102,7 +102,7 @@ LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate
 }
 
 bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
-              const ColumnSet &hiddenFields, const ColumnSet &linkColumns)
+              const ColumnSet &hiddenFields, const ColumnSet &linkColumns, const ColumnSet &moneyColumns)
 {
     // The grid reads each row once, so the result need not be kept for scrolling back; a
     // month's lines fill a good deal faster this way.
@@ -110,7 +110,7 @@ bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const Sq
     const bool opened = sql.OpenQuery(statement, params);
     sql.setForwardOnly(false);
     if (opened)
-        grid.ShowDataSet(sql.Query(), AllRows, linkColumns, {}, {}, {}, hiddenFields);
+        grid.ShowDataSet(sql.Query(), AllRows, linkColumns, moneyColumns, {}, {}, hiddenFields);
     return opened;
 }
 

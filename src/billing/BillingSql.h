@@ -64,6 +64,6 @@ inline const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID
 // Runs a listing and shows every row of it in the grid; after a failed statement (the query
 // object has shown its box) the grid keeps what it showed and the answer is false.
 bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
-              const ColumnSet &hiddenFields, const ColumnSet &linkColumns = {});
+              const ColumnSet &hiddenFields, const ColumnSet &linkColumns = {}, const ColumnSet &moneyColumns = {});
 
 } // namespace BillingSql

@@ -255,7 +255,9 @@ bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
                             "B.UNIT_CHARGE AS \"单价\", B.RESOURCE_NUM AS \"数量\", B.DO_METHOD_NAME AS \"类别\", ")
                  + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"") + paidLines
                  + QStringLiteral(" WHERE 1 = 1") + lines.where + order,
-             lines.params, {});
+             // Amounts to the cent: a discount fee is a product of binary fractions
+             // (6.00000000000001) that nobody wants to read.
+             lines.params, {}, {}, {3, 6, 7});
     return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID") + paidLines

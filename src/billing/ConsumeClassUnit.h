@@ -155,8 +155,8 @@ public:
     bool ListAccountLines(int account, ResultGrid &grid);
 
     // With it set, the sold-line listings select only the columns the grid shows, without the
-    // hidden fields: the reports read nothing else, and a month of lines then fills the grid
-    // in about half the time.
+    // hidden fields, and show "单价", "折扣费" and "手写金额" as money (two decimals): the
+    // reports read nothing else, and a month of lines then fills the grid in half the time.
     void setShownColumnsOnly(bool on) { shownOnly = on; }
 
     // Lines of reservations paid with a start time from firstDay to the end of lastDay, by

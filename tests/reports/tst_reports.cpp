@@ -724,12 +724,12 @@ void TestReports::cashierPrintout()
     QCOMPARE(doc.lineText(1, 7), QStringLiteral("收银明细报表"));
     QCOMPARE(doc.lineText(1, 19), PdfText::normalised("收银员工：赵六"));
     QCOMPARE(doc.lineText(1, 23), QStringLiteral("消费项目 单价 数量 类别 折扣费 手写金额"));
-    QCOMPARE(doc.lineText(1, 31), QStringLiteral("宫保鸡丁 30 2 正常 30 3"));
-    QCOMPARE(doc.lineText(1, 36), QStringLiteral("啤酒[瓶] 10 1 正常 0 0"));
+    QCOMPARE(doc.lineText(1, 31), QStringLiteral("宫保鸡丁 30.00 2 正常 30.00 3.00"));
+    QCOMPARE(doc.lineText(1, 36), QStringLiteral("啤酒[瓶] 10.00 1 正常 0.00 0.00"));
     // The cashier's summary sits two millimetres higher than the payment-record report's.
     const double rule = 30 + 5 * 2;
     QVERIFY(near(doc.first("持卡折扣费:")->top, rule + 3));
-    QCOMPARE(doc.lineText(1, rule + 8), QStringLiteral("特殊折扣费:0 拆扣费:30 手写金额:3"));
+    QCOMPARE(doc.lineText(1, rule + 8), QStringLiteral("特殊折扣费:0 拆扣费:30.00 手写金额:3.00"));
     QCOMPARE(doc.lineText(1, rule + 21), QStringLiteral("合计:43(元)"));
 }
 

@@ -5,6 +5,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFont>
 #include <QHorizontalBarSeries>
 #include <QPainter>
 #include <QPieSeries>
@@ -53,12 +54,26 @@ void TReportChart::showSlices(const QString &title, const TChartValues &values)
 {
     reset(title);
     auto *pie = new QPieSeries;
+    pie->setPieSize(0.5); // room around it for the labels
+    double total = 0;
+    for (const TChartValue &value : values)
+        total += value.value;
     for (const TChartValue &value : values) {
-        QPieSlice *slice = pie->append(value.label + QLatin1Char(' ') + wholeAmount(value.value), value.value);
-        slice->setLabelVisible(values.size() <= 12);
+        const QString share = total > 0 ? QString::number(std::nearbyint(value.value / total * 100), 'f', 0) : QString();
+        // Two short lines fit beside a narrow pie where one long line would be cut off.
+        QPieSlice *slice = pie->append(
+            QStringLiteral("%1<br>%2 (%3%)").arg(value.label.toHtmlEscaped(), wholeAmount(value.value), share),
+            value.value);
+        slice->setLabelVisible(true);
+        QFont font = slice->labelFont();
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        slice->setLabelFont(font);
     }
     chart()->addSeries(pie);
-    chart()->legend()->setVisible(true);
+    if (total != 0)
+        chart()->setTitle(title + QStringLiteral("（合计 ") + wholeAmount(total) + QStringLiteral("）"));
+    // Each slice carries its own label: a legend would only repeat it, in less room.
+    chart()->legend()->setVisible(false);
 }
 
 void TReportChart::showBars(const QString &title, const QStringList &categories, const QList<TChartSet> &sets,
@@ -91,6 +106,18 @@ void TReportChart::showBars(const QString &title, const QStringList &categories,
     series->attachAxis(valueAxis);
     // A single set needs no legend: the title says what the bars are.
     chart()->legend()->setVisible(sets.size() > 1);
+}
+
+void TReportChart::showManyBars(const QString &title, const QStringList &categories, const TChartSet &set)
+{
+    showBars(title, categories, {set});
+    for (QAbstractAxis *axis : chart()->axes(Qt::Horizontal)) {
+        QFont font = axis->labelsFont();
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        axis->setLabelsFont(font);
+        axis->setLabelsAngle(-90);
+        axis->setTruncateLabels(false); // "31" upright is narrower than its slot, never "…"
+    }
 }
 
 QList<QList<double>> TReportChart::shownValues() const

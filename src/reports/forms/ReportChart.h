@@ -26,6 +26,8 @@ public:
     // Bars per category, one colour per set; horizontal bars read better with long names.
     void showBars(const QString &title, const QStringList &categories, const QList<TChartSet> &sets,
                   Qt::Orientation orientation = Qt::Vertical);
+    // The same with the category labels turned upright, for many short ones (the days of a month).
+    void showManyBars(const QString &title, const QStringList &categories, const TChartSet &set);
     // No series, the title alone.
     void clearValues(const QString &title = QString());
 

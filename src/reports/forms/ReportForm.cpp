@@ -145,6 +145,7 @@ void TReportForm::addResultArea(bool withChart, QWidget *left)
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("splResult"));
     m_splitter->setChildrenCollapsible(true);
+    m_left = left;
     if (left)
         m_splitter->addWidget(left);
     m_grid = new TSumGrid(this);
@@ -162,6 +163,24 @@ void TReportForm::addResultArea(bool withChart, QWidget *left)
     }
     m_splitter->setStretchFactor(m_splitter->indexOf(m_grid), 3);
     m_main->addWidget(m_splitter, 1);
+}
+
+void TReportForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown || !m_chart)
+        return;
+    m_shown = true;
+    // The chart gets two fifths of what the grid leaves, enough for its labels; dragging the
+    // splitter to the right puts it away.
+    const int width = m_splitter->width();
+    const int left = m_left ? qMax(180, width / 6) : 0;
+    const int chart = (width - left) * 2 / 5;
+    QList<int> sizes;
+    if (m_left)
+        sizes.append(left);
+    sizes << width - left - chart << chart;
+    m_splitter->setSizes(sizes);
 }
 
 void TReportForm::staClick()

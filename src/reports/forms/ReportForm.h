@@ -71,6 +71,7 @@ protected:
     // --- the report's own part --------------------------------------------------------------
     // False when a statement failed (its box has been shown).
     virtual bool statistics() = 0;
+    void showEvent(QShowEvent *event) override;
 
     // --- the result -------------------------------------------------------------------------
     QDate firstDay() const;
@@ -124,4 +125,6 @@ private:
     QSplitter *m_splitter = nullptr;
     TSumGrid *m_grid = nullptr;
     TReportChart *m_chart = nullptr;
+    QWidget *m_left = nullptr;
+    bool m_shown = false;
 };

@@ -62,6 +62,6 @@ bool TfrmMonthSta::showMonth(Goods goods)
         labels.append(day.label);
         takings.values.append(day.value);
     }
-    chart()->showBars(QStringLiteral("%1 每日收入").arg(month), labels, {takings});
+    chart()->showManyBars(QStringLiteral("%1 每日收入").arg(month), labels, takings);
     return true;
 }

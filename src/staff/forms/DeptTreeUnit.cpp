@@ -75,6 +75,11 @@ TDeptTree::TDeptTree(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new DeptBoxDelegate(this));
+    // The selected box shows its name in red; no highlight colour is painted behind the row.
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::Highlight, Qt::transparent);
+    setPalette(colours);
 }
 
 QString TDeptTree::codeOf(const QTreeWidgetItem *item)

@@ -25,4 +25,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The boxes and their lines replace the branch marks (and the selection colour behind them).
+    void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
 };

@@ -171,22 +171,25 @@ QWidget *TDeptForm::buildDetailPage()
     addField(3, QStringLiteral("级别:"), CKB_Level);
 
     const auto addBox = [&](int row, QCheckBox *&box, const QString &name, const QString &caption, const QString &note) {
+        auto *line = new QHBoxLayout;
         box = new QCheckBox(caption, page);
         box->setObjectName(name);
-        grid->addWidget(box, row, 1);
+        line->addWidget(box);
         if (!note.isEmpty()) {
             auto *explanation = new QLabel(note, page);
             explanation->setStyleSheet(QStringLiteral("color: #606060;"));
-            grid->addWidget(explanation, row, 2);
+            line->addWidget(explanation);
         }
+        line->addStretch(1);
+        grid->addLayout(line, row, 1);
     };
     addBox(4, admin, QStringLiteral("admin"), QStringLiteral("系统管理员"), QStringLiteral("（开放所有权限）"));
     addBox(5, CB_efficuser, QStringLiteral("CB_efficuser"), QStringLiteral("有效用户"),
-           QStringLiteral("（可以进入系统没有权限 ") + QLatin1Char('\n') + QStringLiteral(" 由管理员受权才能使用）"));
+           QStringLiteral("（可以进入系统没有权限 ") + QStringLiteral(" 由管理员受权才能使用）"));
     addBox(6, CB_LeveFzr, QStringLiteral("CB_LeveFzr"), QStringLiteral("暂停使用"), {});
     auto *note = new QLabel(QStringLiteral("注意：新增用户必须选一项"), page);
     note->setStyleSheet(QStringLiteral("color: #b03030;"));
-    grid->addWidget(note, 7, 1, 1, 2);
+    grid->addWidget(note, 7, 1);
 
     auto *buttons = new QHBoxLayout;
     BB_Save = makeButton(QStringLiteral("保 存&c"), QStringLiteral("BB_Save"), &TDeptForm::BB_SaveClick, page);
@@ -196,7 +199,7 @@ QWidget *TDeptForm::buildDetailPage()
     buttons->addWidget(BB_New);
     buttons->addWidget(BB_Del);
     buttons->addStretch(1);
-    grid->addLayout(buttons, 8, 0, 1, 3);
+    grid->addLayout(buttons, 8, 0, 1, 2);
     grid->setRowStretch(9, 1);
     return page;
 }
@@ -307,6 +310,9 @@ void TDeptForm::showEvent(QShowEvent *event)
 
 void TDeptForm::FormShow()
 {
+    // The company's own staff show at once.
+    if (!TreeVDept->currentItem() && TreeVDept->topLevelItemCount() > 0)
+        TreeVDept->setCurrentItem(TreeVDept->topLevelItem(0));
     PageC_USER->setCurrentWidget(Tab_Detail);
     CKB_Level->Clear();
     if (const std::optional<KeyedTexts> valid = levels.ValidLevels())

@@ -28,6 +28,7 @@ TInDeptForm::TInDeptForm(const QString &parentName, const QStringList &treeCodes
 {
     setObjectName(QStringLiteral("InDeptForm"));
     setWindowTitle(QStringLiteral("增加部门"));
+    setMinimumWidth(360);
     for (const QString &treeCode : treeCodes)
         codes.append(trimmedRight(treeCode));
 

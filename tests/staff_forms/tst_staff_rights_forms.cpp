@@ -203,6 +203,9 @@ void TestStaffRightsForms::nonAdministratorSeesAndEditsOnlyHisOwnRow()
     QCOMPARE(f.staffValue(me, "VIP_MANAGER_TYPE").toString(), QStringLiteral("B"));
     QVERIFY(VerifyPassword("new secret", f.staffValue(me, "VIP_MANAGER_PASSWORD_CRYPT").toString()));
     QCOMPARE(f.staffValue(other, "VIP_MANAGER_NAME").toString(), QStringLiteral("王五"));
+    // The emptied editor is closed to him again: he creates nobody.
+    QVERIFY(!control<QPushButton>(&form, "BB_Save")->isEnabled());
+    QVERIFY(control<QLineEdit>(&form, "Ed_Name")->isReadOnly());
 }
 
 void TestStaffRightsForms::saveStoresTypeLetters_data()

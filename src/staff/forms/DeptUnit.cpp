@@ -320,7 +320,6 @@ void TDeptForm::FormShow()
             CKB_Level->AddKeyItem(level.text, level.key);
     CKB_Level->setCurrentIndex(-1);
     BB_NewClick();
-    applyUserRestrictions();
 }
 
 void TDeptForm::applyUserRestrictions()
@@ -576,6 +575,8 @@ void TDeptForm::BB_NewClick()
     CB_LeveFzr->setChecked(false);
     editedId = 0;
     editing = false;
+    // Someone who is not an administrator creates nobody: the editor is closed to him again.
+    applyUserRestrictions();
 }
 
 void TDeptForm::BB_DelClick()

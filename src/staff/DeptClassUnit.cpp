@@ -198,12 +198,12 @@ std::optional<StaffRefusal> TDeptInfoObj::CheckDelete(const QList<int> &ids, int
     return *others == 0 ? StaffRefusal::LastAdministrator : StaffRefusal::None;
 }
 
-bool TDeptInfoObj::AddStaff(const TStaffMember &member)
+std::optional<int> TDeptInfoObj::AddStaff(const TStaffMember &member)
 {
-    return sql.ExecSQL(QStringLiteral(
+    return StaffSql::insertReturningKey(sql, QStringLiteral(
         "INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, "
         "VIP_MANAGER_PASSWORD_CRYPT, LEVE_ID, LEVE_LEARD, PERCODE) "
-        "VALUES (:login, :name, :type, :hash, :level, :suspended, '')"),
+        "VALUES (:login, :name, :type, :hash, :level, :suspended, '') RETURNING VIP_MANAGER_ID"),
         {{QStringLiteral("login"), member.VIP_MANAGER_USERID},
          {QStringLiteral("name"), member.VIP_MANAGER_NAME},
          {QStringLiteral("type"), member.VIP_MANAGER_TYPE},

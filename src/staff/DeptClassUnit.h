@@ -68,8 +68,8 @@ public:
     std::optional<StaffRefusal> CheckSave(const TStaffMember &member, int currentUserId);
     std::optional<StaffRefusal> CheckDelete(const QList<int> &ids, int currentUserId);
 
-    // A new member, unassigned.
-    bool AddStaff(const TStaffMember &member);
+    // A new member, unassigned; his VIP_MANAGER_ID, or nullopt when the insert failed.
+    std::optional<int> AddStaff(const TStaffMember &member);
     bool UpdateStaff(const TStaffMember &member);
     bool DeleteStaff(const QList<int> &ids);
     // Out of their department; the leader mark goes with it.

@@ -39,9 +39,10 @@ std::optional<KeyedTexts> TManagerLeveInfoObj::ValidLevels()
                      QStringLiteral("LEVE_ID"));
 }
 
-bool TManagerLeveInfoObj::AddLevel(const QString &name, const QString &state)
+std::optional<int> TManagerLeveInfoObj::AddLevel(const QString &name, const QString &state)
 {
-    return sql.ExecSQL(QStringLiteral("INSERT INTO VIP_MANAGER_LEVE (LEVE_NAME, STATE) VALUES (:name, :state)"),
+    return StaffSql::insertReturningKey(
+        sql, QStringLiteral("INSERT INTO VIP_MANAGER_LEVE (LEVE_NAME, STATE) VALUES (:name, :state) RETURNING LEVE_ID"),
                        {{QStringLiteral("name"), name}, {QStringLiteral("state"), state}});
 }
 
@@ -96,10 +97,11 @@ std::optional<KeyedTexts> TAccreditInfoObj::Grantees(const QList<int> &except)
                      params, QStringLiteral("VIP_MANAGER_NAME"), QStringLiteral("VIP_MANAGER_ID"));
 }
 
-bool TAccreditInfoObj::AddAccredit(int fromManagerId, int toManagerId, int right)
+std::optional<int> TAccreditInfoObj::AddAccredit(int fromManagerId, int toManagerId, int right)
 {
-    return sql.ExecSQL(QStringLiteral("INSERT INTO VIP_MANAGER_ACCREDIT (VIP_MANAGER_ID_FROM, VIP_MANAGER_ID_TO, ACCREDIT) "
-                                      "VALUES (:from, :to, :right)"),
+    return StaffSql::insertReturningKey(
+        sql, QStringLiteral("INSERT INTO VIP_MANAGER_ACCREDIT (VIP_MANAGER_ID_FROM, VIP_MANAGER_ID_TO, ACCREDIT) "
+                            "VALUES (:from, :to, :right) RETURNING VIP_ACCREDIT_ID"),
                        {{QStringLiteral("from"), fromManagerId},
                         {QStringLiteral("to"), toManagerId},
                         {QStringLiteral("right"), right}});

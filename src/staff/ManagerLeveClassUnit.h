@@ -18,7 +18,8 @@ public:
     bool ListLevels(ResultGrid &grid);
     // The valid levels (text LEVE_NAME, key LEVE_ID), by number.
     std::optional<KeyedTexts> ValidLevels();
-    bool AddLevel(const QString &name, const QString &state);
+    // The new LEVE_ID, or nullopt when the insert failed.
+    std::optional<int> AddLevel(const QString &name, const QString &state);
     bool UpdateLevel(int levelId, const QString &name, const QString &state);
     // Whether any staff member has the level.
     std::optional<bool> IsLevelInUse(int levelId);
@@ -43,7 +44,8 @@ public:
     bool ListAccredits(int fromManagerId, ResultGrid &grid);
     // Who may receive a delegation: every member except the given ones, by name (key VIP_MANAGER_ID).
     std::optional<KeyedTexts> Grantees(const QList<int> &except);
-    bool AddAccredit(int fromManagerId, int toManagerId, int right);
+    // The new VIP_ACCREDIT_ID, or nullopt when the insert failed.
+    std::optional<int> AddAccredit(int fromManagerId, int toManagerId, int right);
     // Deletes every delegation in one statement.
     bool DeleteAccredits(const QList<int> &accreditIds);
 

@@ -109,6 +109,16 @@ int staffByLogin(TestDatabase &db, const QString &login)
         .toInt();
 }
 
+// The audit rows, oldest first: "action|keys|text".
+QStringList auditRows(TestDatabase &db)
+{
+    QStringList rows;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT ACTION, KEYS, DEPICTION, MANAGER_ID FROM AUDIT_LOG ORDER BY ROW_ID"));
+    while (query.next())
+        rows.append(query.value(0).toString() + '|' + query.value(1).toString() + '|' + query.value(2).toString());
+    return rows;
+}
+
 // A trigger that makes one kind of statement fail, to show that a unit of work rolls back whole.
 void failOn(TestDatabase &db, const QString &event, const QString &table, const QString &when)
 {
@@ -144,6 +154,7 @@ private slots:
     void assignMarkedStaffToTheSelectedDepartment();
     void delegationsOnTheAccreditPage();
     void suspendedMemberIsRefusedAtLogin();
+    void aFailedAuditRowUndoesTheChange();
     // levels
     void levelEditorAddsOnlyAfterAChange();
     void levelDeleteBlockedByALevelInUse();
@@ -245,6 +256,12 @@ void TestStaffRightsForms::saveStoresTypeLetters()
     QCOMPARE(f.staffValue(id, "LEVE_ID").toInt(), level);
     QCOMPARE(f.staffValue(id, "LEVE_LEARD").toInt(), suspended ? 1 : 0);
     QCOMPARE(f.staffValue(id, "PERCODE").toString(), QString()); // a new member has no department
+    const QStringList audit = auditRows(db);
+    QCOMPARE(audit.size(), 1);
+    QVERIFY2(audit.first().startsWith(QStringLiteral("新增|VIP_MANAGER_TAB.VIP_MANAGER_ID=%1|客户经理：赵六 用户名：zhao").arg(id)),
+             qPrintable(audit.first()));
+    QVERIFY(!audit.first().contains("pass")); // never the password
+    QCOMPARE(db.value("SELECT MANAGER_ID FROM AUDIT_LOG").toInt(), Administrator);
     // Stored as a hash of what the login will compare: the password without surrounding blanks.
     const QString hash = f.staffValue(id, "VIP_MANAGER_PASSWORD_CRYPT").toString();
     QVERIFY(!hash.contains("pass"));
@@ -420,6 +437,7 @@ void TestStaffRightsForms::lockoutRefusals()
     QCOMPARE(db.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
 
     const bool done = message.isEmpty();
+    QCOMPARE(auditRows(db).size(), done ? 1 : 0);
     const int target = action.endsWith("other") ? other : Administrator;
     if (action == "delete self and other") {
         QCOMPARE(f.count("VIP_MANAGER_TAB"), 2); // neither went
@@ -508,6 +526,7 @@ void TestStaffRightsForms::leafDeleteUnassignsItsStaffInOneTransaction()
     QVERIFY(db.value("SELECT CODE FROM VIP_DEPARTMENT WHERE CODE = '01'").isNull());
     QCOMPARE(f.staffValue(cashier, "PERCODE").toString(), QString());
     QVERIFY(!tree->findCode("01"));
+    QCOMPARE(auditRows(db), QStringList{QStringLiteral("删除|VIP_DEPARTMENT.CODE=01|部门：前厅部")});
 
     // When unassigning the staff fails, the department stays as well.
     failOn(db, "BEFORE UPDATE", "VIP_MANAGER_TAB", "1");
@@ -518,6 +537,7 @@ void TestStaffRightsForms::leafDeleteUnassignsItsStaffInOneTransaction()
     QCOMPARE(db.value("SELECT DEPNAME FROM VIP_DEPARTMENT WHERE CODE = '02'").toString(), QStringLiteral("厨房"));
     QCOMPARE(f.staffValue(cook, "PERCODE").toString(), QStringLiteral("02"));
     QVERIFY(tree->findCode("02"));
+    QCOMPARE(auditRows(db).size(), 1);
 }
 
 void TestStaffRightsForms::questionsNotAnsweredYesChangeNothing_data()
@@ -568,6 +588,7 @@ void TestStaffRightsForms::questionsNotAnsweredYesChangeNothing()
     QCOMPARE(f.count("VIP_MANAGER_ACCREDIT"), 1);
     QVERIFY(f.staffValue(clerk, "PERCODE").toString() == QStringLiteral("000001"));
     QCOMPARE(f.staffValue(loose, "PERCODE").toString(), QString());
+    QVERIFY(auditRows(db).isEmpty());
 }
 
 void TestStaffRightsForms::addDepartment_data()
@@ -620,12 +641,14 @@ void TestStaffRightsForms::addDepartment()
         QVERIFY(item);
         QCOMPARE(item->text(0), QStringLiteral("前厅部"));
         QCOMPARE(TDeptTree::codeOf(item->parent()), QStringLiteral("000001"));
+        QCOMPARE(auditRows(db), QStringList{QStringLiteral("新增|VIP_DEPARTMENT.CODE=01|部门：前厅部 上级：公司组织结构")});
     } else {
         QCOMPARE(db.messages.texts(), QStringList{message});
         QCOMPARE(db.messages.shown.first().caption, QStringLiteral("提示"));
         QCOMPARE(f.count("VIP_DEPARTMENT"), before);
         // Refusals the dialog can see keep it open; a code only the database knows is refused after.
         QCOMPARE(dialogResult == QDialog::Accepted, code == "99");
+        QVERIFY(auditRows(db).isEmpty());
     }
 }
 
@@ -712,6 +735,8 @@ void TestStaffRightsForms::assignMarkedStaffToTheSelectedDepartment()
     QCOMPARE(f.staffValue(waiter, "PERCODE").toString(), QString());
     QCOMPARE(columnOf(loose, QStringLiteral("客户经理")), QStringList{QStringLiteral("服务员")});
     QCOMPARE(columnOf(grid(&form, "SG_DepMan"), QStringLiteral("客户经理")), QStringList{QStringLiteral("厨师")});
+    QCOMPARE(auditRows(db), QStringList{QStringLiteral("分派部门|VIP_MANAGER_TAB.VIP_MANAGER_ID=%1 VIP_DEPARTMENT.CODE=02|"
+                                                       "客户经理：厨师 部门：厨房").arg(cook)});
 }
 
 void TestStaffRightsForms::delegationsOnTheAccreditPage()
@@ -774,6 +799,11 @@ void TestStaffRightsForms::delegationsOnTheAccreditPage()
     db.messages.clear();
     click(&form, "DelACCREDIT");
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("请选择要删除所选择的授权")});
+    const QStringList audit = auditRows(db);
+    QCOMPARE(audit.size(), 3);
+    QVERIFY2(audit.first().startsWith("新授权|VIP_MANAGER_ACCREDIT.VIP_ACCREDIT_ID="), qPrintable(audit.first()));
+    QVERIFY(audit.first().endsWith(QStringLiteral("授权人：张经理 被授权人：李助理 权限：修改")));
+    QVERIFY(audit.last().endsWith(QStringLiteral("|授权人：张经理 被授权人：王会计")));
 }
 
 void TestStaffRightsForms::suspendedMemberIsRefusedAtLogin()
@@ -797,6 +827,34 @@ void TestStaffRightsForms::suspendedMemberIsRefusedAtLogin()
     QCOMPARE(CheckLogin(db.connection(), "cash", "secret").check, LoginCheck::InvalidUser);
     // Without the right password he learns nothing about the suspension.
     QCOMPARE(CheckLogin(db.connection(), "cash", "wrong").check, LoginCheck::WrongPassword);
+}
+
+void TestStaffRightsForms::aFailedAuditRowUndoesTheChange()
+{
+    TestDatabase db;
+    RecordFixture f(db);
+    f.level(QStringLiteral("收银员"));
+    failOn(db, "BEFORE INSERT", "AUDIT_LOG", "1");
+    Desk desk(db, Administrator, "A");
+    {
+        TDeptForm form;
+        form.show();
+        fillEditor(&form, QStringLiteral("赵六"), "zhao", "p", QStringLiteral("收银员"), false, true);
+        click(&form, "BB_Save");
+        QCOMPARE(staffByLogin(db, "zhao"), 0);
+        QCOMPARE(control<QLineEdit>(&form, "Ed_Name")->text(), QStringLiteral("赵六")); // kept for another try
+    }
+    TfrmFunction rightsForm;
+    rightsForm.show();
+    control<QTabWidget>(&rightsForm, "PageControl1")->setCurrentIndex(1);
+    TSumGrid *staffGrid = grid(&rightsForm, "SG_Mana2");
+    clickRow(staffGrid, rowOf(staffGrid, QStringLiteral("人员名称"), QStringLiteral("0")));
+    const int before = f.count("VIP_MANAGER_FUNCTION");
+    control<TCheckListKeyBox>(&rightsForm, "ckbFunc2")->setChecked(0, true);
+    db.messages.clear();
+    click(&rightsForm, "btnAdd");
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("添加失败！"));
+    QCOMPARE(f.count("VIP_MANAGER_FUNCTION"), before);
 }
 
 // ---- levels ------------------------------------------------------------------------------------
@@ -866,6 +924,12 @@ void TestStaffRightsForms::levelEditorAddsOnlyAfterAChange()
     QCOMPARE(control<TComboKeyBox>(&staffForm, "CKB_Level")->Items(),
              (QStringList{QStringLiteral("经理"), QStringLiteral("领班长")}));
     QVERIFY(db.messages.shown.isEmpty());
+    // Three added, two modified; the clearing click added nothing.
+    QStringList actions;
+    for (const QString &row : auditRows(db))
+        actions << row.section('|', 0, 0);
+    QCOMPARE(actions, (QStringList{"新增", "新增", "新增", "修改", "修改"}));
+    QCOMPARE(auditRows(db).at(3), QStringLiteral("修改|VIP_MANAGER_LEVE.LEVE_ID=2|级别名称：领班长 状态：有效"));
 }
 
 void TestStaffRightsForms::levelDeleteBlockedByALevelInUse()
@@ -897,6 +961,8 @@ void TestStaffRightsForms::levelDeleteBlockedByALevelInUse()
     click(&form, "SB_del");
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("是否删除选择的级别")});
     QCOMPARE(columnOf(list, QStringLiteral("级别名称")), QStringList{QStringLiteral("领班")});
+    QCOMPARE(auditRows(db), QStringList{QStringLiteral("删除|VIP_MANAGER_LEVE.LEVE_ID=1 VIP_MANAGER_LEVE.LEVE_ID=3|"
+                                                       "级别名称：经理、服务员")});
 }
 
 // ---- rights ------------------------------------------------------------------------------------
@@ -930,6 +996,8 @@ void TestStaffRightsForms::grantToTheMarkedMemberTakesEffectAtTheNextGateCheck()
     QCOMPARE(columnOf(grants, QStringLiteral("功能名称")), granted);
     QCOMPARE(columnOf(grants, QStringLiteral("操作权限")), QStringList(3, QStringLiteral("只读")));
     QCOMPARE(db.value("SELECT COUNT(*) FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :c", {{"c", cashier}}).toInt(), 3);
+    QCOMPARE(auditRows(db), QStringList{QStringLiteral("添加权限|VIP_MANAGER_FUNCTION.VIP_MANAGER_ID=%1|"
+                                                       "功能名称：来电预定、部门组织管理、营业日报表 操作权限：只读").arg(cashier)});
 
     // The cashier's next gate checks.
     appState().UserId = QString::number(cashier);
@@ -968,6 +1036,12 @@ void TestStaffRightsForms::grantToTheMarkedMemberTakesEffectAtTheNextGateCheck()
     QCOMPARE(columnOf(grants, QStringLiteral("功能名称")), (QStringList{QStringLiteral("来电预定"), QStringLiteral("部门组织管理")}));
     QCOMPARE(db.messages.texts(), (QStringList{QStringLiteral("处理成功!"), Refusal, QStringLiteral("处理成功!"),
                                                QStringLiteral("修改成功!"), QStringLiteral("删除成功!")}));
+
+    QStringList actions;
+    for (const QString &row : auditRows(db))
+        actions << row.section('|', 0, 0);
+    QCOMPARE(actions, (QStringList{"添加权限", "权限失效", "权限恢复", "修改权限", "删除权限"}));
+    QVERIFY(auditRows(db).at(3).endsWith(QStringLiteral("功能名称：来电预定、营业日报表 操作权限：修改")));
 
     // The first page shows the marked member's grants.
     control<QTabWidget>(&form, "PageControl1")->setCurrentIndex(0);
@@ -1018,6 +1092,7 @@ void TestStaffRightsForms::severalNamesAreGrantedInOneTransaction()
     QCOMPARE(db.messages.texts().last(), QStringLiteral("添加失败！"));
     QCOMPARE(db.value("SELECT COUNT(*) FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :c", {{"c", cashier}}).toInt(), 0);
     QCOMPARE(functions->CheckedKeys().size(), 3); // kept for another try
+    QVERIFY(auditRows(db).isEmpty());
 }
 
 void TestStaffRightsForms::grantChangesNeedAMarkedGrant_data()

@@ -3,6 +3,9 @@
 #include "DeptTreeUnit.h"
 #include "InDeptUnit.h"
 #include "NewACCREDITUnit.h"
+#include "StaffFormSupport.h"
+
+#include "AuditLog.h"
 
 #include "ComboKeyBox.h"
 #include "FormRegistry.h"
@@ -26,8 +29,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace StaffForms;
+
 namespace {
 
+const QString StaffKey = QStringLiteral("VIP_MANAGER_TAB.VIP_MANAGER_ID");
+const QString DepartmentKey = QStringLiteral("VIP_DEPARTMENT.CODE");
+const QString AccreditKey = QStringLiteral("VIP_MANAGER_ACCREDIT.VIP_ACCREDIT_ID");
 const QString HiddenPassword = QStringLiteral("*****");
 
 // The questions of this form are information boxes with Yes and No; only Yes goes on.
@@ -265,20 +273,6 @@ QString TDeptForm::selectedName() const
     return item ? item->text(0) : QString();
 }
 
-QList<int> TDeptForm::markedIds(const TSumGrid *grid, const QString &field)
-{
-    QList<int> ids;
-    if (grid->isEmpty())
-        return ids;
-    for (const int row : grid->SelectedRows()) {
-        bool ok = false;
-        const int id = grid->GetHiddenValue(field, row).toInt(&ok);
-        if (ok)
-            ids.append(id);
-    }
-    return ids;
-}
-
 void TDeptForm::loadTree()
 {
     TreeVDept->clear();
@@ -375,12 +369,18 @@ void TDeptForm::BB_AdddeptClick()
     bool duplicate = false;
     {
         TransactionGuard guard;
+        if (!began(guard))
+            return;
         // Another desk may have used the code, or it belongs to a department outside the tree.
         const std::optional<bool> exists = staff.DepartmentExists(dialog.Code());
         if (!exists)
             return;
         duplicate = *exists;
-        if (!duplicate && (!staff.AddDepartment(dialog.Code(), dialog.Name(), parentCode) || !guard.commit()))
+        if (!duplicate
+            && (!staff.AddDepartment(dialog.Code(), dialog.Name(), parentCode)
+                || !AuditLog::Write(QStringLiteral("新增"), DepartmentKey + QLatin1Char('=') + dialog.Code(),
+                                    QStringLiteral("部门：") + dialog.Name() + QStringLiteral(" 上级：") + parentItem->text(0))
+                || !committed(guard)))
             return;
     }
     if (duplicate) {
@@ -416,7 +416,10 @@ void TDeptForm::BB_DelDeptClick()
         return;
     {
         TransactionGuard guard;
-        if (!staff.DeleteDepartment(code) || !guard.commit())
+        if (!began(guard) || !staff.DeleteDepartment(code)
+            || !AuditLog::Write(QStringLiteral("删除"), DepartmentKey + QLatin1Char('=') + code.trimmed(),
+                                QStringLiteral("部门：") + name)
+            || !committed(guard))
             return;
     }
     delete item;
@@ -478,9 +481,9 @@ void TDeptForm::listUnassigned()
 void TDeptForm::listAccredits()
 {
     const int row = SG_DepMan->Row();
-    accreditFromId = SG_DepMan->isEmpty() || row < 1
-        ? 0
-        : SG_DepMan->GetHiddenValue(QStringLiteral("VIP_MANAGER_ID"), row).toInt();
+    const bool none = SG_DepMan->isEmpty() || row < 1;
+    accreditFromId = none ? 0 : SG_DepMan->GetHiddenValue(QStringLiteral("VIP_MANAGER_ID"), row).toInt();
+    accreditFromName = none ? QString() : SG_DepMan->GetCellByTitle(row, QStringLiteral("客户经理"));
     if (accreditFromId == 0) {
         SG_Qx->ClearGrid();
         return;
@@ -526,13 +529,19 @@ void TDeptForm::BB_SaveClick()
     StaffRefusal refusal = StaffRefusal::None;
     {
         TransactionGuard guard;
+        if (!began(guard))
+            return;
         const std::optional<StaffRefusal> checked = staff.CheckSave(member, currentUserId());
         if (!checked)
             return;
         refusal = *checked;
         if (refusal == StaffRefusal::None) {
-            const bool written = editing ? staff.UpdateStaff(member) : staff.AddStaff(member);
-            if (!written || !guard.commit())
+            const std::optional<int> id = editing ? (staff.UpdateStaff(member) ? std::optional<int>(editedId) : std::nullopt)
+                                                  : staff.AddStaff(member);
+            if (!id
+                || !AuditLog::Write(editing ? QStringLiteral("修改") : QStringLiteral("新增"), auditKeys(StaffKey, {*id}),
+                                    auditText(member))
+                || !committed(guard))
                 return;
         }
     }
@@ -542,6 +551,19 @@ void TDeptForm::BB_SaveClick()
     }
     BB_NewClick();
     listDepartmentStaff();
+}
+
+QString TDeptForm::auditText(const TStaffMember &member)
+{
+    // What changed, never the password itself.
+    QString text = QStringLiteral("客户经理：") + member.VIP_MANAGER_NAME + QStringLiteral(" 用户名：")
+        + member.VIP_MANAGER_USERID + QStringLiteral(" 类型：")
+        + (member.VIP_MANAGER_TYPE.isEmpty() ? QStringLiteral("无") : member.VIP_MANAGER_TYPE);
+    if (member.suspended)
+        text += QStringLiteral(" 暂停使用");
+    if (!member.passwordHash.isEmpty())
+        text += QStringLiteral(" 密码已设");
+    return text;
 }
 
 void TDeptForm::showRefusal(StaffRefusal refusal, const QString &loginName)
@@ -581,7 +603,8 @@ void TDeptForm::BB_NewClick()
 
 void TDeptForm::BB_DelClick()
 {
-    const QList<int> ids = markedIds(SG_DepMan, QStringLiteral("VIP_MANAGER_ID"));
+    const Marked rows = marked(SG_DepMan, QStringLiteral("VIP_MANAGER_ID"), QStringLiteral("客户经理"));
+    const QList<int> &ids = rows.ids;
     if (ids.isEmpty()) {
         inform(QStringLiteral("请选择要删除的客户经理"));
         return;
@@ -591,11 +614,17 @@ void TDeptForm::BB_DelClick()
     StaffRefusal refusal = StaffRefusal::None;
     {
         TransactionGuard guard;
+        if (!began(guard))
+            return;
         const std::optional<StaffRefusal> checked = staff.CheckDelete(ids, currentUserId());
         if (!checked)
             return;
         refusal = *checked;
-        if (refusal == StaffRefusal::None && (!staff.DeleteStaff(ids) || !guard.commit()))
+        if (refusal == StaffRefusal::None
+            && (!staff.DeleteStaff(ids)
+                || !AuditLog::Write(QStringLiteral("删除"), auditKeys(StaffKey, ids),
+                                    auditNames(QStringLiteral("客户经理"), rows.names))
+                || !committed(guard)))
             return;
     }
     if (refusal != StaffRefusal::None) {
@@ -609,14 +638,17 @@ void TDeptForm::BB_DelClick()
 
 void TDeptForm::BB_NotFpClick()
 {
-    const QList<int> ids = markedIds(SG_DepMan, QStringLiteral("VIP_MANAGER_ID"));
-    if (ids.isEmpty()) {
+    const Marked rows = marked(SG_DepMan, QStringLiteral("VIP_MANAGER_ID"), QStringLiteral("客户经理"));
+    if (rows.ids.isEmpty()) {
         inform(QStringLiteral("请选择部门用户"));
         return;
     }
     {
         TransactionGuard guard;
-        if (!staff.UnassignStaff(ids) || !guard.commit())
+        if (!began(guard) || !staff.UnassignStaff(rows.ids)
+            || !AuditLog::Write(QStringLiteral("取消分派"), auditKeys(StaffKey, rows.ids),
+                                auditNames(QStringLiteral("客户经理"), rows.names) + QStringLiteral(" 部门：") + selectedName())
+            || !committed(guard))
             return;
     }
     listDepartmentStaff();
@@ -625,8 +657,8 @@ void TDeptForm::BB_NotFpClick()
 
 void TDeptForm::BB_FPClick()
 {
-    const QList<int> ids = markedIds(SG_VipManage, QStringLiteral("VIP_MANAGER_ID"));
-    if (ids.isEmpty()) {
+    const Marked rows = marked(SG_VipManage, QStringLiteral("VIP_MANAGER_ID"), QStringLiteral("客户经理"));
+    if (rows.ids.isEmpty()) {
         inform(QStringLiteral("请选择用户"));
         return;
     }
@@ -638,7 +670,12 @@ void TDeptForm::BB_FPClick()
         return;
     {
         TransactionGuard guard;
-        if (!staff.AssignStaff(ids, selectedCode()) || !guard.commit())
+        if (!began(guard) || !staff.AssignStaff(rows.ids, selectedCode())
+            || !AuditLog::Write(QStringLiteral("分派部门"),
+                                auditKeys(StaffKey, rows.ids) + QLatin1Char(' ') + DepartmentKey + QLatin1Char('=')
+                                    + selectedCode().trimmed(),
+                                auditNames(QStringLiteral("客户经理"), rows.names) + QStringLiteral(" 部门：") + selectedName())
+            || !committed(guard))
             return;
     }
     PageC_USERChange();
@@ -664,7 +701,14 @@ void TDeptForm::NewACCREDITClick()
         return;
     {
         TransactionGuard guard;
-        if (!accredits.AddAccredit(accreditFromId, dialog.ChosenManagerId(), dialog.ChosenRight()) || !guard.commit())
+        if (!began(guard))
+            return;
+        const std::optional<int> id = accredits.AddAccredit(accreditFromId, dialog.ChosenManagerId(), dialog.ChosenRight());
+        if (!id
+            || !AuditLog::Write(QStringLiteral("新授权"), auditKeys(AccreditKey, {*id}),
+                                QStringLiteral("授权人：") + accreditFromName + QStringLiteral(" 被授权人：")
+                                    + dialog.ChosenManagerName() + QStringLiteral(" 权限：") + dialog.ChosenRightName())
+            || !committed(guard))
             return;
     }
     accredits.ListAccredits(accreditFromId, *SG_Qx);
@@ -672,8 +716,8 @@ void TDeptForm::NewACCREDITClick()
 
 void TDeptForm::DelACCREDITClick()
 {
-    const QList<int> ids = markedIds(SG_Qx, QStringLiteral("VIP_ACCREDIT_ID"));
-    if (ids.isEmpty()) {
+    const Marked rows = marked(SG_Qx, QStringLiteral("VIP_ACCREDIT_ID"), QStringLiteral("大客户经理"));
+    if (rows.ids.isEmpty()) {
         inform(QStringLiteral("请选择要删除所选择的授权"));
         return;
     }
@@ -681,7 +725,11 @@ void TDeptForm::DelACCREDITClick()
         return;
     {
         TransactionGuard guard;
-        if (!accredits.DeleteAccredits(ids) || !guard.commit())
+        if (!began(guard) || !accredits.DeleteAccredits(rows.ids)
+            || !AuditLog::Write(QStringLiteral("取消授权"), auditKeys(AccreditKey, rows.ids),
+                                QStringLiteral("授权人：") + accreditFromName + QLatin1Char(' ')
+                                    + auditNames(QStringLiteral("被授权人"), rows.names))
+            || !committed(guard))
             return;
     }
     listAccredits();

@@ -65,7 +65,7 @@ private:
     void listAccredits();
     void applyUserRestrictions();
     void setEditorEnabled(bool editable, bool canSave);
-    static QList<int> markedIds(const TSumGrid *grid, const QString &field);
+    static QString auditText(const TStaffMember &member);
     QString selectedCode() const;
     QString selectedName() const;
     bool isAdministrator() const;
@@ -105,6 +105,7 @@ private:
     int editedId = 0;
     bool editing = false;
     int accreditFromId = 0; // whose delegations SG_Qx shows
+    QString accreditFromName;
     bool listing = false;
     bool shown = false;
 };

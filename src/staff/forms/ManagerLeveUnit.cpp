@@ -1,5 +1,8 @@
 #include "ManagerLeveUnit.h"
 
+#include "StaffFormSupport.h"
+
+#include "AuditLog.h"
 #include "ComboKeyBox.h"
 #include "FormRegistry.h"
 #include "StateCodes.h"
@@ -15,6 +18,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using namespace StaffForms;
+
+namespace {
+
+const QString LevelKey = QStringLiteral("VIP_MANAGER_LEVE.LEVE_ID");
+
+QString levelText(const QString &name, const TComboKeyBox *state)
+{
+    return QStringLiteral("级别名称：") + name.trimmed() + QStringLiteral(" 状态：") + state->currentText();
+}
+
+} // namespace
 
 TManagerLeveForm::TManagerLeveForm(QWidget *parent)
     : QWidget(parent)
@@ -159,7 +175,11 @@ void TManagerLeveForm::SB_AddClick()
             return;
         {
             TransactionGuard guard;
-            if (!levels.AddLevel(name, CKB_State->SelectedKey()) || !guard.commit())
+            if (!began(guard))
+                return;
+            const std::optional<int> id = levels.AddLevel(name, CKB_State->SelectedKey());
+            if (!id || !AuditLog::Write(QStringLiteral("新增"), auditKeys(LevelKey, {*id}), levelText(name, CKB_State))
+                || !committed(guard))
                 return;
         }
         listLevels();
@@ -175,7 +195,10 @@ void TManagerLeveForm::btnModifyClick()
             return;
         {
             TransactionGuard guard;
-            if (!levels.UpdateLevel(loadedId, ed_leve->text(), CKB_State->SelectedKey()) || !guard.commit())
+            if (!began(guard) || !levels.UpdateLevel(loadedId, ed_leve->text(), CKB_State->SelectedKey())
+                || !AuditLog::Write(QStringLiteral("修改"), auditKeys(LevelKey, {loadedId}),
+                                    levelText(ed_leve->text(), CKB_State))
+                || !committed(guard))
                 return;
         }
         listLevels();
@@ -196,8 +219,11 @@ void TManagerLeveForm::SB_delClick()
     QString usedName;
     {
         TransactionGuard guard;
+        if (!began(guard))
+            return;
         // One level in use stops the whole delete, the levels before it included.
         QList<int> ids;
+        QStringList names;
         for (const int row : rows) {
             const int id = Manager_leve->GetHiddenValue(QStringLiteral("LEVE_ID"), row).toInt();
             const std::optional<bool> used = levels.IsLevelInUse(id);
@@ -209,8 +235,12 @@ void TManagerLeveForm::SB_delClick()
                 break;
             }
             ids.append(id);
+            names.append(Manager_leve->GetCellByTitle(row, QStringLiteral("级别名称")));
         }
-        if (!inUse && (!levels.DeleteLevels(ids) || !guard.commit()))
+        if (!inUse
+            && (!levels.DeleteLevels(ids)
+                || !AuditLog::Write(QStringLiteral("删除"), auditKeys(LevelKey, ids), auditNames(QStringLiteral("级别名称"), names))
+                || !committed(guard)))
             return;
     }
     if (inUse) {

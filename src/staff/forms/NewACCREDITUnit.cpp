@@ -71,6 +71,12 @@ void TFormNewACCREDIT::BB_okClick()
         return;
     }
     chosenId = ComboB->SelectedKey().toInt();
+    chosenName = ComboB->currentText();
     chosenRight = mayChange->isChecked() ? TAccreditInfoObj::MayChange : TAccreditInfoObj::ReadOnly;
     accept();
+}
+
+QString TFormNewACCREDIT::ChosenRightName() const
+{
+    return chosenRight == TAccreditInfoObj::MayChange ? mayChange->text() : readOnly->text();
 }

@@ -19,6 +19,8 @@ public:
     // Once the dialog closed with OK: the receiver's VIP_MANAGER_ID and the right (0 "只读", 1 "修改").
     int ChosenManagerId() const { return chosenId; }
     int ChosenRight() const { return chosenRight; }
+    QString ChosenManagerName() const { return chosenName; }
+    QString ChosenRightName() const;
 
 public slots:
     void BB_okClick();
@@ -31,4 +33,5 @@ private:
     QPushButton *BB_cancle = nullptr;
     int chosenId = 0;
     int chosenRight = 0;
+    QString chosenName;
 };

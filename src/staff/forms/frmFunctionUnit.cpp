@@ -1,5 +1,8 @@
 #include "frmFunctionUnit.h"
 
+#include "StaffFormSupport.h"
+
+#include "AuditLog.h"
 #include "CheckListKeyBox.h"
 #include "FormRegistry.h"
 #include "FunctionTable.h"
@@ -20,8 +23,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace StaffForms;
+
 namespace {
 
+const QString GrantKey = QStringLiteral("VIP_MANAGER_FUNCTION.VIP_MANAGER_ID");
 constexpr int StaffNumberWidth = 70;
 constexpr int StaffNameWidth = 120;
 
@@ -204,6 +210,8 @@ void TfrmFunction::btnAddClick()
     bool done = false;
     {
         TransactionGuard guard;
+        if (!began(guard))
+            return;
         TPFunction grant;
         grant.VIP_MANAGER_ID = managerId;
         grant.READ_FLAG = chosenReadFlag();
@@ -217,7 +225,11 @@ void TfrmFunction::btnAddClick()
                 break;
             }
         }
-        done = done && guard.commit();
+        done = done
+            && AuditLog::Write(QStringLiteral("添加权限"), auditKeys(GrantKey, {managerId}),
+                               auditNames(QStringLiteral("功能名称"), names) + QStringLiteral(" 操作权限：")
+                                   + StateWords::readFlag(grant.READ_FLAG))
+            && guard.commit();
     }
     if (!done) {
         appMessages().plain(QStringLiteral("添加失败！"));
@@ -229,42 +241,53 @@ void TfrmFunction::btnAddClick()
     listGrants(manage);
 }
 
-void TfrmFunction::changeMarkedGrants(const QString &noneText, const QString &successText, const QString &failureText,
-                                      const std::function<bool(const TPFunction &)> &step)
+void TfrmFunction::changeMarkedGrants(const GrantChange &change, const std::function<bool(const TPFunction &)> &step)
 {
     TSumGrid *grid = manage.grants;
     const QList<int> rows = grid->isEmpty() ? QList<int>() : grid->SelectedRows();
     if (rows.isEmpty()) {
-        appMessages().plain(noneText);
+        appMessages().plain(change.noneText);
         return;
     }
+    QList<int> managers;
+    QStringList names;
     int lastManagerId = 0;
-    bool done = true;
+    bool done = false;
     {
         TransactionGuard guard;
+        if (!began(guard))
+            return;
+        done = true;
         for (const int row : rows) {
             TPFunction grant;
             grant.VIP_MANAGER_ID = grid->GetHiddenValue(QStringLiteral("VIP_MANAGER_ID"), row).toInt();
             grant.FUNCTION_NAME = grid->GetCellByTitle(row, QStringLiteral("功能名称"));
             lastManagerId = grant.VIP_MANAGER_ID;
+            if (!managers.contains(grant.VIP_MANAGER_ID))
+                managers.append(grant.VIP_MANAGER_ID);
+            names.append(grant.FUNCTION_NAME);
             if (!step(grant)) {
                 done = false;
                 break;
             }
         }
-        done = done && guard.commit();
+        done = done
+            && AuditLog::Write(change.action, auditKeys(GrantKey, managers),
+                               auditNames(QStringLiteral("功能名称"), names) + change.auditText)
+            && guard.commit();
     }
     if (!done) {
-        appMessages().plain(failureText);
+        appMessages().plain(change.failureText);
         return;
     }
-    appMessages().plain(successText);
+    appMessages().plain(change.successText);
     rights.ListFunctions(lastManagerId, *grid);
 }
 
 void TfrmFunction::btnInvalidClick()
 {
-    changeMarkedGrants(QStringLiteral("请选择要失效的功能!"), QStringLiteral("处理成功!"), QStringLiteral("使失效失败!"),
+    changeMarkedGrants({QStringLiteral("权限失效"), QStringLiteral("请选择要失效的功能!"), QStringLiteral("处理成功!"),
+                        QStringLiteral("使失效失败!")},
                        [this](TPFunction grant) {
                            grant.STATE = StateCode::Invalid;
                            return rights.UpdateFunctionState(grant);
@@ -273,7 +296,8 @@ void TfrmFunction::btnInvalidClick()
 
 void TfrmFunction::btnRestoreClick()
 {
-    changeMarkedGrants(QStringLiteral("请选择要恢复的功能!"), QStringLiteral("处理成功!"), QStringLiteral("使恢复失败!"),
+    changeMarkedGrants({QStringLiteral("权限恢复"), QStringLiteral("请选择要恢复的功能!"), QStringLiteral("处理成功!"),
+                        QStringLiteral("使恢复失败!")},
                        [this](TPFunction grant) {
                            grant.STATE = StateCode::Valid;
                            return rights.UpdateFunctionState(grant);
@@ -282,16 +306,19 @@ void TfrmFunction::btnRestoreClick()
 
 void TfrmFunction::btnModifyClick()
 {
-    changeMarkedGrants(QStringLiteral("请选择要修改的功能!"), QStringLiteral("修改成功!"), QStringLiteral("修改失败!"),
-                       [this](TPFunction grant) {
-                           grant.READ_FLAG = chosenReadFlag();
+    const QString readFlag = chosenReadFlag();
+    changeMarkedGrants({QStringLiteral("修改权限"), QStringLiteral("请选择要修改的功能!"), QStringLiteral("修改成功!"),
+                        QStringLiteral("修改失败!"), QStringLiteral(" 操作权限：") + StateWords::readFlag(readFlag)},
+                       [this, readFlag](TPFunction grant) {
+                           grant.READ_FLAG = readFlag;
                            return rights.UpdateReadFlag(grant);
                        });
 }
 
 void TfrmFunction::btnDeleteClick()
 {
-    changeMarkedGrants(QStringLiteral("请选择要删除的功能！"), QStringLiteral("删除成功!"), QStringLiteral("删除失败！"),
+    changeMarkedGrants({QStringLiteral("删除权限"), QStringLiteral("请选择要删除的功能！"), QStringLiteral("删除成功!"),
+                        QStringLiteral("删除失败！")},
                        [this](const TPFunction &grant) { return rights.DeleteFunction(grant); });
 }
 

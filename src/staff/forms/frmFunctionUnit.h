@@ -44,9 +44,16 @@ private:
     void listGrants(Page &page);
     // The staff number of the page's marked member; 0 when none is marked.
     static int markedStaff(const Page &page);
+    // What one of the grant buttons says and writes to the audit log.
+    struct GrantChange {
+        QString action;
+        QString noneText;
+        QString successText;
+        QString failureText;
+        QString auditText = {}; // after the function names
+    };
     // Runs step on every marked grant of the second page in one transaction, then says how it went.
-    void changeMarkedGrants(const QString &noneText, const QString &successText, const QString &failureText,
-                            const std::function<bool(const TPFunction &)> &step);
+    void changeMarkedGrants(const GrantChange &change, const std::function<bool(const TPFunction &)> &step);
     QString chosenReadFlag() const;
 
     QTabWidget *pages = nullptr;

@@ -242,16 +242,15 @@ void TFormLogin::SB_InClick()
         appMessages().inform(LoginFailed);
         return;
     }
-    if (login.check != LoginCheck::Matched) {
+    if (login.check == LoginCheck::WrongPassword) {
         refuse(WrongPassword);
         return;
     }
-    const QString type = login.staff.VIP_MANAGER_TYPE;
-    if (type.trimmed().isEmpty() || type.trimmed() == QLatin1String("N")) {
+    if (login.check == LoginCheck::InvalidUser) {
         refuse(InvalidUser);
         return;
     }
-    resultType = type;
+    resultType = login.staff.VIP_MANAGER_TYPE;
     resultName = login.staff.VIP_MANAGER_NAME;
     resultId = QString::number(login.staff.VIP_MANAGER_ID);
     resultLevel = login.staff.LEVE_ID ? QString::number(*login.staff.LEVE_ID) : QString();

@@ -14,7 +14,9 @@ struct TLoginStaff {
     std::optional<int> LEVE_ID; // no level
 };
 
-enum class LoginCheck { DatabaseFailed, WrongPassword, Matched };
+// InvalidUser: the password matched, but the member may not log in: his type is "N", empty or
+// blank, or "暂停使用" is ticked for him.
+enum class LoginCheck { DatabaseFailed, WrongPassword, InvalidUser, Matched };
 
 struct TLoginResult {
     LoginCheck check = LoginCheck::DatabaseFailed;

@@ -105,6 +105,28 @@ public:
             found = hashes.insert(password, HashPassword(password));
         return *found;
     }
+    // LEVE_LEARD: 1 is shown as "本级负责人" and means "暂停使用" to the login.
+    void setLeaderFlag(int staffId, int flag)
+    {
+        db.exec(QStringLiteral("UPDATE VIP_MANAGER_TAB SET LEVE_LEARD = :flag WHERE VIP_MANAGER_ID = :id"),
+                {{"flag", flag}, {"id", staffId}});
+    }
+    QVariant staffValue(int staffId, const QString &column)
+    {
+        return db.value(QStringLiteral("SELECT %1 FROM VIP_MANAGER_TAB WHERE VIP_MANAGER_ID = :id").arg(column),
+                        {{"id", staffId}});
+    }
+    int level(const QString &name, const QString &state = QStringLiteral("G0A"))
+    {
+        db.exec(QStringLiteral("INSERT INTO VIP_MANAGER_LEVE (LEVE_NAME, STATE) VALUES (:name, :state)"),
+                {{"name", name}, {"state", state}});
+        return lastId(QStringLiteral("VIP_MANAGER_LEVE"), QStringLiteral("LEVE_ID"));
+    }
+    void department(const QString &code, const QString &name, const QString &parent = QStringLiteral("000001"))
+    {
+        db.exec(QStringLiteral("INSERT INTO VIP_DEPARTMENT (CODE, DEPNAME, PERCODE) VALUES (:code, :name, :parent)"),
+                {{"code", code}, {"name", name}, {"parent", parent}});
+    }
 
     // ---- bookings ----
     // A reservation of a customer for a room at start, written straight into DESTINE.

@@ -75,10 +75,14 @@ const QString WrongPassword = QStringLiteral("用户名或密码错误!");
 const QString InvalidUser = QStringLiteral("用户为无效用户!");
 const QString ExitQuestion = QStringLiteral("确定退出本系统吗？");
 
+// suspended: "暂停使用" ticked (LEVE_LEARD 1).
 void addStaff(TestDatabase &db, const QString &login, const QString &name, const QVariant &type,
-              const QString &password)
+              const QString &password, bool suspended = false)
 {
-    RecordFixture(db).staff(login, name, password, type, 3);
+    RecordFixture fixture(db);
+    const int id = fixture.staff(login, name, password, type, 3);
+    if (suspended)
+        fixture.setLeaderFlag(id, 1);
 }
 
 // Types into the login window and presses Enter in the password field, as a person would.
@@ -272,6 +276,8 @@ void TestShell::login_data()
     QTest::newRow("type never set") << "empty" << "pw" << InvalidUser << "";
     QTest::newRow("type blank") << "blank" << "pw" << InvalidUser << "";
     QTest::newRow("type N") << "nn" << "pw" << InvalidUser << "";
+    QTest::newRow("suspended administrator") << "paused" << "pw" << InvalidUser << "";
+    QTest::newRow("suspended, wrong password") << "paused" << "px" << WrongPassword << "";
     QTest::newRow("quote in name") << "o'brien" << "pw" << QuoteRefused << "";
     QTest::newRow("quote in password") << "bee" << "a'b" << QuoteRefused << "";
 }
@@ -288,6 +294,7 @@ void TestShell::login()
     addStaff(db, "empty", "甲", QVariant(), "pw");
     addStaff(db, "blank", "乙", "  ", "pw");
     addStaff(db, "nn", "丙", "N", "pw");
+    addStaff(db, "paused", "丁", "AB", "pw", true);
     ScriptedModalRunner runner;
     appState().modalRunner = &runner;
     runner.steps = {typeLogin(login, password)};

@@ -222,6 +222,102 @@ bool TServiceInfoObj::ListPickerServices(ResultGrid &grid, const QString &namePa
     return opened;
 }
 
+bool TServiceInfoObj::GetService(int servId, TService &service)
+{
+    TService found;
+    const bool opened = sql.OpenQuery(QStringLiteral(
+        "SELECT SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, ADDRESS, WORK_UNIT, "
+        "WORK_FUNCTION, FAVOURITE, CARD_ID, CARD_NBR, RECOMMEND_ID, RECOMMEND_NAME, MANAGER_ID, CREATE_DATE, "
+        "STATE_TIME, STATE, DEPICTION, POST_NBR, CAR_NBR, SERV_NBR, SERV_NBR2, SERV_NBR3 "
+        "FROM SERVICE WHERE SERV_ID = :servId"),
+        {{QStringLiteral("servId"), servId}});
+    if (opened && sql.Query().next()) {
+        const QSqlQuery &q = sql.Query();
+        const auto text = [&](const char *column) { return q.value(QString::fromLatin1(column)).toString(); };
+        const auto number = [&](const char *column) { return q.value(QString::fromLatin1(column)).toInt(); };
+        const auto when = [&](const char *column) {
+            const QString stored = text(column);
+            return stored.isEmpty() ? QDateTime() : DbDates::parse(stored);
+        };
+        found.SERV_ID = number("SERV_ID");
+        found.SERV_NAME = text("SERV_NAME");
+        found.SEX = text("SEX");
+        found.BIRTHDAY = when("BIRTHDAY");
+        found.PEC_ONE_DAY = text("PEC_ONE_DAY");
+        found.PEC_TWO_DAY = text("PEC_TWO_DAY");
+        found.PEC_THREE_DAY = text("PEC_THREE_DAY");
+        found.ADDRESS = text("ADDRESS");
+        found.WORK_UNIT = text("WORK_UNIT");
+        found.WORK_FUNCTION = text("WORK_FUNCTION");
+        found.FAVOURITE = text("FAVOURITE");
+        found.CARD_ID = number("CARD_ID");
+        found.CARD_NBR = text("CARD_NBR");
+        found.RECOMMEND_ID = number("RECOMMEND_ID");
+        found.RECOMMEND_NAME = text("RECOMMEND_NAME");
+        found.MANAGER_ID = number("MANAGER_ID");
+        found.CREATE_DATE = when("CREATE_DATE");
+        found.STATE_TIME = when("STATE_TIME");
+        found.STATE = text("STATE");
+        found.DEPICTION = text("DEPICTION");
+        found.POST_NBR = text("POST_NBR");
+        found.CAR_NBR = text("CAR_NBR");
+        found.SERV_NBR = text("SERV_NBR");
+        found.SERV_NBR2 = text("SERV_NBR2");
+        found.SERV_NBR3 = text("SERV_NBR3");
+    }
+    service = found;
+    return opened;
+}
+
+bool TServiceInfoObj::SearchServices(const TServiceSearch &search, ResultGrid &grid)
+{
+    QString conditions;
+    SqlParams params{{QStringLiteral("valid"), StateCode::Valid}};
+    const auto equals = [&](const QString &column, const QString &name, const QVariant &value) {
+        conditions += QStringLiteral(" AND A.%1 = :%2").arg(column, name);
+        params.insert(name, value);
+    };
+    const auto equalsText = [&](const QString &column, const QString &name, const QString &value) {
+        if (!value.isEmpty())
+            equals(column, name, value);
+    };
+    const auto contains = [&](const QString &column, const QString &name, const QString &value) {
+        if (value.isEmpty())
+            return;
+        conditions += QStringLiteral(" AND A.%1 LIKE :%2 ESCAPE '\\'").arg(column, name);
+        params.insert(name, containsPattern(value));
+    };
+    contains(QStringLiteral("SERV_NAME"), QStringLiteral("name"), search.name);
+    equalsText(QStringLiteral("SEX"), QStringLiteral("sex"), search.sex);
+    equalsText(QStringLiteral("SERV_NBR"), QStringLiteral("nbr1"), search.phone1);
+    equalsText(QStringLiteral("SERV_NBR2"), QStringLiteral("nbr2"), search.phone2);
+    equalsText(QStringLiteral("SERV_NBR3"), QStringLiteral("nbr3"), search.phone3);
+    if (search.cardId)
+        equals(QStringLiteral("CARD_ID"), QStringLiteral("cardId"), *search.cardId);
+    equalsText(QStringLiteral("CARD_NBR"), QStringLiteral("cardNbr"), search.cardNbr);
+    contains(QStringLiteral("WORK_UNIT"), QStringLiteral("workUnit"), search.workUnit);
+    contains(QStringLiteral("WORK_FUNCTION"), QStringLiteral("workFunction"), search.workFunction);
+    contains(QStringLiteral("FAVOURITE"), QStringLiteral("favourite"), search.favourite);
+    equalsText(QStringLiteral("POST_NBR"), QStringLiteral("post"), search.postNbr);
+    equalsText(QStringLiteral("CAR_NBR"), QStringLiteral("car"), search.carNbr);
+    contains(QStringLiteral("PEC_ONE_DAY"), QStringLiteral("pec1"), search.pecOneDay);
+    contains(QStringLiteral("PEC_TWO_DAY"), QStringLiteral("pec2"), search.pecTwoDay);
+    contains(QStringLiteral("PEC_THREE_DAY"), QStringLiteral("pec3"), search.pecThreeDay);
+    if (search.recommendId)
+        equals(QStringLiteral("RECOMMEND_ID"), QStringLiteral("recommendId"), *search.recommendId);
+    contains(QStringLiteral("DEPICTION"), QStringLiteral("depiction"), search.depiction);
+
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(
+        QStringLiteral("SELECT %1 FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
+                       "WHERE A.STATE = :valid%2 ORDER BY A.SERV_NAME COLLATE ZH").arg(ServiceListColumns(), conditions),
+        params);
+    sql.setForwardOnly(false);
+    if (opened)
+        grid.ShowDataSet(sql.Query(), AllRows, {ServiceListLinkColumn}, {}, {}, {}, {});
+    return opened;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TPCommentInfoObj
 

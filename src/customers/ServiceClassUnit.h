@@ -41,6 +41,29 @@ struct TService {
     QString SERV_NBR3;
 };
 
+// What the customer file form searches by. Each filled value adds one condition, all joined by
+// AND: texts that are empty and keys that are not set add none. "Contains" takes the text's own
+// % and _ literally.
+struct TServiceSearch {
+    QString name;                   // SERV_NAME contains
+    QString sex;                    // SEX equals the code
+    QString phone1;                 // SERV_NBR equals
+    QString phone2;                 // SERV_NBR2 equals
+    QString phone3;                 // SERV_NBR3 equals
+    std::optional<int> cardId;      // CARD_ID equals
+    QString cardNbr;                // CARD_NBR equals
+    QString workUnit;               // WORK_UNIT contains
+    QString workFunction;           // WORK_FUNCTION contains
+    QString favourite;              // FAVOURITE contains
+    QString postNbr;                // POST_NBR equals
+    QString carNbr;                 // CAR_NBR equals
+    QString pecOneDay;              // PEC_ONE_DAY contains
+    QString pecTwoDay;              // PEC_TWO_DAY contains
+    QString pecThreeDay;            // PEC_THREE_DAY contains
+    std::optional<int> recommendId; // RECOMMEND_ID equals
+    QString depiction;              // DEPICTION contains
+};
+
 // One customer comment: a row of SERV_COMMENT (ROW_ID is the identity, never inserted).
 struct TPComment {
     int ROW_ID = 0;
@@ -86,8 +109,14 @@ public:
     // False when the statement failed.
     bool GetServiceByPhone(const QString &phone, TService &service);
     static void ClearService(TService &service);
+    // The stored file of the customer number, whatever its state; `service` is left empty (SERV_ID
+    // 0) when there is none. Dates the file does not know stay null. False when the statement failed.
+    bool GetService(int servId, TService &service);
     // Every valid customer with his card's name; the last column ("查看消费情况") is a link.
     bool ListServices(ResultGrid &grid);
+    // The valid customers matching every filled value of `search`, in pinyin order of the names,
+    // with the columns and link of ListServices.
+    bool SearchServices(const TServiceSearch &search, ResultGrid &grid);
     // The customer picker's list: valid customers whose name contains namePart (% and _ taken
     // literally) and who have phone as one of their numbers; an empty value adds no condition.
     // Without conditions the list is in pinyin order of the names.
@@ -111,6 +140,9 @@ enum class CommentScope { OneCustomer, Everybody };
 // The customers' comments.
 class TPCommentInfoObj {
 public:
+    // What SERV_COMMENT.DEPICTION holds.
+    static constexpr int MaxCommentLength = 1000;
+
     TPCommentInfoObj();
 
     TPComment &Comment() { return record; }

@@ -439,10 +439,7 @@ void TfrmMain::timeDdTimer()
 
 QWidget *TfrmMain::CreateFormByClassName(const QString &className, QString *error)
 {
-    QWidget *form = FormRegistry::create(className);
-    if (!form && error)
-        *error = QStringLiteral("窗体类 %1 不存在").arg(className);
-    return form;
+    return FormRegistry::create(className, error);
 }
 
 bool TfrmMain::ShowWorkForm(const QString &className)

@@ -1,3 +1,4 @@
+#include "ServImageClassUnit.h"
 #include "ServiceClassUnit.h"
 #include "RecordingGrid.h"
 #include "StateCodes.h"
@@ -30,6 +31,15 @@ private slots:
     void clearingTheRecommenderRemovesOnlyItsLink_data();
     void clearingTheRecommenderRemovesOnlyItsLink();
     void aFailedStatementReportsFalseAndShowsTheError();
+    void searchConditions_data();
+    void searchConditions();
+    void getServiceReadsTheWholeStoredFile();
+    void photoTypes_data();
+    void photoTypes();
+    void steppingThroughPhotos();
+    void photoFilesThatCannotBeStored_data();
+    void photoFilesThatCannotBeStored();
+    void deletingPhotosTouchesOnlyTheirOwn();
 };
 
 namespace {
@@ -603,6 +613,306 @@ void TestCustomers::pickerListIsInPinyinOrder()
     RecordingGrid grid;
     QVERIFY(TServiceInfoObj().ListPickerServices(grid, QString(), QString()));
     QCOMPARE(grid.column(QStringLiteral("客户名称")), listed);
+}
+
+namespace {
+
+// Five customers for the search table; pinyin order of the names: 安 < 李 < 王 < 张.
+void addSearchCustomers()
+{
+    TService zhang = customer(1, QStringLiteral("张伟"));
+    zhang.CARD_ID = 7;
+    zhang.RECOMMEND_ID = 30;
+    zhang.RECOMMEND_NAME = QStringLiteral("小李");
+    zhang.PEC_TWO_DAY = QStringLiteral("结婚5月");
+    add(zhang);
+    TService li = customer(2, QStringLiteral("李伟"), QStringLiteral("1"));
+    li.SERV_NBR = QString();
+    li.SERV_NBR3 = QStringLiteral("88880002");
+    li.WORK_UNIT = QStringLiteral("百分之%百公司");
+    li.CARD_ID = 8;
+    li.RECOMMEND_ID = 31;
+    li.RECOMMEND_NAME = QStringLiteral("小李");
+    add(li);
+    TService wang = customer(3, QStringLiteral("王芳"), QStringLiteral("1"));
+    wang.SERV_NBR2 = QStringLiteral("62220003");
+    wang.FAVOURITE = QStringLiteral("辣_微");
+    add(wang);
+    TService an = customer(4, QStringLiteral("安伟"));
+    an.DEPICTION = QStringLiteral("VIP 常客");
+    add(an);
+    TService gone = customer(5, QStringLiteral("张伟"));
+    gone.STATE = StateCode::Invalid;
+    add(gone);
+}
+
+} // namespace
+
+void TestCustomers::searchConditions_data()
+{
+    QTest::addColumn<TServiceSearch>("search");
+    QTest::addColumn<QStringList>("ids"); // in the order listed
+
+    const auto with = [](const std::function<void(TServiceSearch &)> &set) {
+        TServiceSearch search;
+        set(search);
+        return search;
+    };
+    QTest::newRow("nothing filled: every valid customer by pinyin name") << TServiceSearch() << QStringList({"4", "2", "3", "1"});
+    QTest::newRow("one character of a surname")
+        << with([](TServiceSearch &s) { s.name = QStringLiteral("张"); }) << QStringList({"1"});
+    QTest::newRow("name contains, in name order")
+        << with([](TServiceSearch &s) { s.name = QStringLiteral("伟"); }) << QStringList({"4", "2", "1"});
+    QTest::newRow("sex") << with([](TServiceSearch &s) { s.sex = QStringLiteral("1"); }) << QStringList({"2", "3"});
+    QTest::newRow("first phone equals")
+        << with([](TServiceSearch &s) { s.phone1 = QStringLiteral("13800000001"); }) << QStringList({"1"});
+    QTest::newRow("first phone must match whole")
+        << with([](TServiceSearch &s) { s.phone1 = QStringLiteral("1380000"); }) << QStringList();
+    QTest::newRow("second phone") << with([](TServiceSearch &s) { s.phone2 = QStringLiteral("62220003"); })
+                                  << QStringList({"3"});
+    QTest::newRow("third phone") << with([](TServiceSearch &s) { s.phone3 = QStringLiteral("88880002"); })
+                                 << QStringList({"2"});
+    QTest::newRow("third number only in the third field")
+        << with([](TServiceSearch &s) { s.phone1 = QStringLiteral("88880002"); }) << QStringList();
+    QTest::newRow("card by key") << with([](TServiceSearch &s) { s.cardId = 8; }) << QStringList({"2"});
+    QTest::newRow("no card is key 0") << with([](TServiceSearch &s) { s.cardId = 0; }) << QStringList({"4", "3"});
+    QTest::newRow("recommender by key, not by the shared name")
+        << with([](TServiceSearch &s) { s.recommendId = 30; }) << QStringList({"1"});
+    QTest::newRow("work unit contains, % literal")
+        << with([](TServiceSearch &s) { s.workUnit = QStringLiteral("%百"); }) << QStringList({"2"});
+    QTest::newRow("% alone matches no ordinary text")
+        << with([](TServiceSearch &s) { s.favourite = QStringLiteral("%"); }) << QStringList();
+    QTest::newRow("favourite contains, _ literal")
+        << with([](TServiceSearch &s) { s.favourite = QStringLiteral("_"); }) << QStringList({"3"});
+    QTest::newRow("second special day contains")
+        << with([](TServiceSearch &s) { s.pecTwoDay = QStringLiteral("5月"); }) << QStringList({"1"});
+    QTest::newRow("remark contains") << with([](TServiceSearch &s) { s.depiction = QStringLiteral("常客"); })
+                                     << QStringList({"4"});
+    QTest::newRow("card number, post and plate equal")
+        << with([](TServiceSearch &s) {
+               s.cardNbr = QStringLiteral("A-001");
+               s.postNbr = QStringLiteral("100080");
+               s.carNbr = QStringLiteral("京A12345");
+           })
+        << QStringList({"4", "2", "3", "1"});
+    QTest::newRow("every condition must hold")
+        << with([](TServiceSearch &s) {
+               s.name = QStringLiteral("伟");
+               s.sex = QStringLiteral("1");
+           })
+        << QStringList({"2"});
+}
+
+void TestCustomers::searchConditions()
+{
+    QFETCH(TServiceSearch, search);
+    QFETCH(QStringList, ids);
+    TestDatabase db;
+    addSearchCustomers();
+    RecordingGrid grid;
+    QVERIFY(TServiceInfoObj().SearchServices(search, grid));
+    QCOMPARE(grid.column(QStringLiteral("档案编号")), ids);
+    // The customer list's columns, with its link.
+    QCOMPARE(grid.titles.size(), 20);
+    QCOMPARE(grid.titles.last(), QStringLiteral("查看消费情况"));
+    QCOMPARE(grid.links, ColumnSet({TServiceInfoObj::ServiceListLinkColumn}));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestCustomers::getServiceReadsTheWholeStoredFile()
+{
+    TestDatabase db;
+    TService stored = customer(9, QStringLiteral("赵六"), QStringLiteral("1"));
+    stored.CARD_ID = 4;
+    stored.RECOMMEND_ID = 12;
+    stored.RECOMMEND_NAME = QStringLiteral("小王");
+    stored.SERV_NBR3 = QStringLiteral("66660009");
+    add(stored);
+    TService unknownBirthday = customer(10, QStringLiteral("钱七"));
+    unknownBirthday.BIRTHDAY = QDateTime();
+    unknownBirthday.STATE = StateCode::Invalid;
+    add(unknownBirthday);
+
+    TServiceInfoObj services;
+    TService read;
+    QVERIFY(services.GetService(9, read));
+    QCOMPARE(read.SERV_ID, 9);
+    QCOMPARE(read.SEX, QStringLiteral("1")); // the code, not the word
+    QCOMPARE(read.BIRTHDAY, stored.BIRTHDAY);
+    QCOMPARE(read.CARD_ID, 4);
+    QCOMPARE(read.RECOMMEND_ID, 12);
+    QCOMPARE(read.RECOMMEND_NAME, QStringLiteral("小王"));
+    QCOMPARE(read.SERV_NBR3, QStringLiteral("66660009"));
+    QCOMPARE(read.PEC_ONE_DAY, stored.PEC_ONE_DAY);
+    QCOMPARE(read.CREATE_DATE, Created);
+
+    QVERIFY(services.GetService(10, read));
+    QCOMPARE(read.SERV_NAME, QStringLiteral("钱七"));
+    QVERIFY(!read.BIRTHDAY.isValid());
+
+    QVERIFY(services.GetService(11, read));
+    QCOMPARE(read.SERV_ID, 0);
+    QVERIFY(read.SERV_NAME.isEmpty());
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+namespace {
+
+// Records what a view was asked to show.
+class RecordingSurface final : public PhotoSurface {
+public:
+    QList<TServPhoto> shown;
+    void showPhoto(const TServPhoto &photo) override { shown.append(photo); }
+    int lastRowId() const { return shown.isEmpty() ? 0 : shown.last().ROW_ID; }
+};
+
+QString writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+int storePhoto(int servId, const QByteArray &bytes, const QString &type)
+{
+    TServPhoto photo;
+    photo.SERV_ID = servId;
+    photo.PHOTO = bytes;
+    photo.TYPE = type;
+    TServImageObj images;
+    if (!images.AddPhoto(photo))
+        return 0;
+    return TPublic().intValue(QStringLiteral("SELECT MAX(ROW_ID) FROM SERV_PHOTO")).value_or(0);
+}
+
+} // namespace
+
+void TestCustomers::photoTypes_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("jpg") << "photo.jpg" << "jpg" << int(PhotoKind::Jpeg);
+    QTest::newRow("JPG in capitals is shown") << "PHOTO.JPG" << "JPG" << int(PhotoKind::Jpeg);
+    QTest::newRow("jpeg") << "photo.jpeg" << "jpeg" << int(PhotoKind::Jpeg);
+    QTest::newRow("JPEG in capitals is not") << "PHOTO.JPEG" << "JPEG" << int(PhotoKind::NotShown);
+    QTest::newRow("bmp") << "a.b.bmp" << "bmp" << int(PhotoKind::Bitmap);
+    QTest::newRow("BMP in capitals is not") << "A.BMP" << "BMP" << int(PhotoKind::NotShown);
+    QTest::newRow("ico") << "sign.ico" << "ico" << int(PhotoKind::Icon);
+    QTest::newRow("png") << "scan.png" << "png" << int(PhotoKind::Png);
+    QTest::newRow("emf") << "logo.emf" << "emf" << int(PhotoKind::Metafile);
+    QTest::newRow("WMF in capitals") << "logo.WMF" << "WMF" << int(PhotoKind::Metafile);
+    QTest::newRow("wmf in small letters is not") << "logo.wmf" << "wmf" << int(PhotoKind::NotShown);
+    QTest::newRow("no extension") << "photo" << "" << int(PhotoKind::NotShown);
+    QTest::newRow("gif") << "anim.gif" << "gif" << int(PhotoKind::NotShown);
+}
+
+void TestCustomers::photoTypes()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, type);
+    QFETCH(int, kind);
+    TestDatabase db;
+    const QByteArray bytes = QByteArray::fromHex("0001ff") + "not a picture";
+    const QString path = writeFile(db.path(), fileName, bytes);
+
+    TServImageObj images;
+    const std::optional<TServPhoto> photo = images.LoadPhotoFile(3, path);
+    QVERIFY(photo);
+    QVERIFY(images.AddPhoto(*photo));
+    QCOMPARE(db.value(QStringLiteral("SELECT TYPE FROM SERV_PHOTO WHERE SERV_ID = 3")).toString(), type);
+    QCOMPARE(db.value(QStringLiteral("SELECT PHOTO FROM SERV_PHOTO WHERE SERV_ID = 3")).toByteArray(), bytes);
+    QCOMPARE(int(TServImageObj::KindOfType(type)), kind);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestCustomers::steppingThroughPhotos()
+{
+    TestDatabase db;
+    const int first = storePhoto(5, "one", QStringLiteral("jpg"));
+    storePhoto(6, "other customer", QStringLiteral("jpg"));
+    const int second = storePhoto(5, "two", QStringLiteral("bmp"));
+    const int third = storePhoto(5, "three", QStringLiteral("JPEG"));
+
+    TServImageObj images;
+    RecordingSurface view;
+    std::optional<TPhotoQuery> photos = images.OpenPhotos(5);
+    QVERIFY(photos);
+    QCOMPARE(photos->count(), 3);
+    QCOMPARE(photos->currentRowId(), 0);
+
+    // A fresh query shows the first on "prior"; "prior" on the first stays on it.
+    images.ShowPriorPhoto(&*photos, view);
+    QCOMPARE(view.lastRowId(), first);
+    QCOMPARE(view.shown.last().PHOTO, QByteArray("one"));
+    images.ShowPriorPhoto(&*photos, view);
+    QCOMPARE(view.lastRowId(), first);
+    images.ShowNextPhoto(&*photos, view);
+    images.ShowNextPhoto(&*photos, view);
+    QCOMPARE(view.lastRowId(), third);
+    QCOMPARE(view.shown.last().TYPE, QStringLiteral("JPEG")); // the view decides it cannot show it
+    // "next" on the last stays on the last.
+    images.ShowNextPhoto(&*photos, view);
+    QCOMPARE(view.lastRowId(), third);
+    images.ShowPriorPhoto(&*photos, view);
+    QCOMPARE(view.lastRowId(), second);
+    QCOMPARE(view.shown.size(), 6);
+
+    // The photo it stands on is the one deleted.
+    QVERIFY(images.DeletePhoto(*photos));
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERV_PHOTO WHERE ROW_ID = :r"), {{"r", second}}).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERV_PHOTO")).toInt(), 3);
+
+    // No query, or a customer without photos: nothing is shown.
+    images.ShowNextPhoto(nullptr, view);
+    std::optional<TPhotoQuery> none = images.OpenPhotos(99);
+    QVERIFY(none && none->isEmpty());
+    images.ShowPriorPhoto(&*none, view);
+    QVERIFY(images.DeletePhoto(*none));
+    QCOMPARE(view.shown.size(), 6);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestCustomers::photoFilesThatCannotBeStored_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<qint64>("size"); // -1: no such file
+    QTest::newRow("missing file") << "gone.jpg" << qint64(-1);
+    QTest::newRow("over the limit") << "huge.jpg" << TServImageObj::MaxPhotoBytes + 1;
+}
+
+void TestCustomers::photoFilesThatCannotBeStored()
+{
+    QFETCH(QString, fileName);
+    QFETCH(qint64, size);
+    TestDatabase db;
+    const QString path = db.path() + QLatin1Char('/') + fileName;
+    if (size >= 0)
+        writeFile(db.path(), fileName, QByteArray(size, 'x'));
+    QVERIFY(!TServImageObj().LoadPhotoFile(3, path));
+    QCOMPARE(db.messages.texts(),
+             QStringList({QStringLiteral("加载图片失败,请确认文件:") + path + QStringLiteral("是否正处于打开状态!")}));
+
+    // Exactly at the limit is accepted.
+    db.messages.clear();
+    const QString atLimit = writeFile(db.path(), QStringLiteral("limit.jpg"), QByteArray(TServImageObj::MaxPhotoBytes, 'x'));
+    const std::optional<TServPhoto> photo = TServImageObj().LoadPhotoFile(3, atLimit);
+    QVERIFY(photo);
+    QCOMPARE(photo->PHOTO.size(), TServImageObj::MaxPhotoBytes);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestCustomers::deletingPhotosTouchesOnlyTheirOwn()
+{
+    TestDatabase db;
+    storePhoto(1, "a", QStringLiteral("jpg"));
+    storePhoto(1, "b", QStringLiteral("jpg"));
+    storePhoto(2, "c", QStringLiteral("jpg"));
+    QVERIFY(TServImageObj().DeletePhotosOfService(1));
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERV_PHOTO WHERE SERV_ID = 1")).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM SERV_PHOTO WHERE SERV_ID = 2")).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCustomers)

@@ -4,6 +4,7 @@
 #include "SumGrid.h"
 
 #include "FormHelpers.h"
+#include "FormTests.h"
 #include "ScriptedModalRunner.h"
 #include "TestDatabase.h"
 
@@ -273,5 +274,5 @@ void TestCustomerForms::aFailedListShowsTheError()
     QCOMPARE(db.messages.shown.last().text, QStringLiteral("请选择客户！"));
 }
 
-QTEST_MAIN(TestCustomerForms)
+TALVORI_FORM_TEST(TestCustomerForms)
 #include "tst_customers_forms.moc"

@@ -1,0 +1,99 @@
+// The customer file's search on a sample database made by talvori-sample: by a first telephone
+// number and by the first characters of a name, into the summing grid the form shows.
+//   bench_customers DATA_DIR [benchmark flags]
+// Budget: <= 50 ms each on 100,000 customers.
+#include "ServiceClassUnit.h"
+#include "SumGrid.h"
+
+#include "AppState.h"
+#include "DataBaseClassUnit.h"
+#include "RecordingMessages.h"
+#include "UnitDataConnPool.h"
+#include "f_Public.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+QString dataDirectory;
+std::unique_ptr<TDataConnPool> dataModule;
+QString samplePhone;   // a customer's first number
+QString sampleSurname; // the surname of that customer
+int customerCount = 0;
+
+bool openSample()
+{
+    dataModule = std::make_unique<TDataConnPool>(dataDirectory);
+    if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
+        return false;
+    TPublic sql;
+    customerCount = sql.intValue(QStringLiteral("SELECT COUNT(*) FROM SERVICE")).value_or(0);
+    if (!sql.OpenQuery(QStringLiteral("SELECT SERV_NBR, SERV_NAME FROM SERVICE WHERE SERV_ID = :id"),
+                       {{QStringLiteral("id"), customerCount / 2}})
+        || !sql.Query().next())
+        return false;
+    samplePhone = sql.Query().value(0).toString();
+    sampleSurname = sql.Query().value(1).toString().left(1);
+    return !samplePhone.isEmpty();
+}
+
+void BM_SearchByPhone(benchmark::State &state)
+{
+    TSumGrid grid;
+    grid.resize(1000, 700);
+    TServiceInfoObj services;
+    TServiceSearch search;
+    search.phone1 = samplePhone;
+    for (auto _ : state)
+        services.SearchServices(search, grid);
+    state.counters["rows"] = grid.model()->rowCount();
+    state.counters["customers"] = customerCount;
+}
+BENCHMARK(BM_SearchByPhone)->Unit(benchmark::kMillisecond);
+
+// One character is the surname; two narrow it to a few dozen customers.
+void BM_SearchByNamePrefix(benchmark::State &state)
+{
+    TSumGrid grid;
+    grid.resize(1000, 700);
+    TServiceInfoObj services;
+    TServiceSearch search;
+    search.name = state.range(0) == 1 ? sampleSurname : sampleSurname + QStringLiteral("伟");
+    for (auto _ : state)
+        services.SearchServices(search, grid);
+    state.counters["rows"] = grid.model()->rowCount();
+    state.counters["customers"] = customerCount;
+}
+BENCHMARK(BM_SearchByNamePrefix)->ArgName("chars")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: bench_customers DATA_DIR [benchmark flags]\n"
+                        "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
+        return 2;
+    }
+    dataDirectory = QString::fromLocal8Bit(argv[1]);
+    RecordingMessages quiet;
+    appState().messages = &quiet;
+    if (!openSample()) {
+        fprintf(stderr, "bench_customers: no sample database in %s\n", argv[1]);
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    dataModule.reset(); // the connection goes before the application object does
+    if (!quiet.shown.isEmpty())
+        fprintf(stderr, "bench_customers: %d error boxes, first: %s\n", int(quiet.shown.size()),
+                qPrintable(quiet.shown.first().text));
+    return quiet.shown.isEmpty() ? 0 : 1;
+}

@@ -52,7 +52,7 @@ struct Restaurant {
         s.customer(2, QStringLiteral("李娜"), QStringLiteral("13800000002"), QStringLiteral("1"));
         room = s.fixture.room(QStringLiteral("A1"), s.fixture.roomType(QStringLiteral("包间")));
         oldVisit = s.paidVisit(room, 1, QStringLiteral("张伟"), QStringLiteral("2024-02-01"), 300);
-        newVisit = s.paidVisit(room, 1, QStringLiteral("张伟"), QStringLiteral("2026-06-10"), 501);
+        newVisit = s.paidVisit(room, 1, QStringLiteral("张伟"), QStringLiteral("2026-06-10"), 500);
         s.paidVisit(room, 2, QStringLiteral("李娜"), QStringLiteral("2026-06-11"), 800);
     }
     int room = 0;
@@ -114,6 +114,7 @@ public slots:
 
 void TestCustomerWindows::windowsAreRegisteredByClassName()
 {
+    CustomerFormSession s;
     // The booking form and the front desk open these by name, with a customer number.
     const QList<QPair<QString, QByteArray>> entries = {{"TfrmConsumeHistory", "ShowConsumeHistory(int)"},
                                                        {"TfrmServComment", "ShowComments(int)"},
@@ -266,6 +267,9 @@ void TestCustomerWindows::chosenCustomerGetsANewCommentEachSave()
 
     control<QPlainTextEdit>(&form, QStringLiteral("meoComment"))->setPlainText(QStringLiteral("菜很好"));
     click(&form, QStringLiteral("spbSave"));
+    // The text goes, so a second click cannot store it twice; the customer stays chosen.
+    QVERIFY(control<QPlainTextEdit>(&form, QStringLiteral("meoComment"))->toPlainText().isEmpty());
+    QCOMPARE(control<QLineEdit>(&form, QStringLiteral("edtName"))->text(), QStringLiteral("张伟"));
     // An older comment of someone else clicked: the next save still adds for the chosen one.
     click(&form, QStringLiteral("SpeedButton1")); // his comments of today
     TSumGrid *grid = control<TSumGrid>(&form, QStringLiteral("SG_Comment"));
@@ -424,7 +428,7 @@ void TestCustomerWindows::statisticsMenuOfTheClickedVisit()
     QStringList items;
     for (QAction *action : form.StatisticsMenu()->menu()->actions())
         items << action->text();
-    QCOMPARE(items, QStringList({"最后消费额:501", "平均消费额:400", "最大消费额:501", "消费数:2"}));
+    QCOMPARE(items, QStringList({"最后消费额:500", "平均消费额:400", "最大消费额:500", "消费数:2"}));
     form.StatisticsMenu()->menu()->close();
 }
 
@@ -440,13 +444,13 @@ void TestCustomerWindows::historyListsAndQueries()
         return int(QDialog::Rejected);
     });
     history.ShowConsumeHistory(1);
-    QCOMPARE(oneCustomer, QStringList({"300", "501"}));
+    QCOMPARE(oneCustomer, QStringList({"300", "500"}));
     QCOMPARE(history.ChosenServId(), 0); // not remembered
 
     // Without a chosen customer the query lists everybody's visits of the range.
     control<QDateEdit>(&history, QStringLiteral("tBegTime"))->setDate(QDate(2026, 6, 1));
     click(&history, QStringLiteral("spbQuery"));
-    QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"501", "800"}));
+    QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"500", "800"}));
     s.onNextDialog(pick(2));
     click(&history, QStringLiteral("spbChooseServ"));
     QCOMPARE(history.ChosenServId(), 2);
@@ -458,7 +462,7 @@ void TestCustomerWindows::historyListsAndQueries()
     QCOMPARE(history.ChosenServId(), 0);
 
     history.ShowAllConsumeHistory();
-    QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"300", "501", "800"}));
+    QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"300", "500", "800"}));
     QVERIFY(s.db.messages.shown.isEmpty());
 }
 
@@ -474,14 +478,14 @@ void TestCustomerWindows::historyOpensTheBillViewByClassName()
     const int guestBill = s.fixture.openBill(guest, QStringLiteral("2026-06-10 12:10:00"));
     s.db.exec(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :a, GROUP_FLAG = '1' WHERE BILL_ID = :b"),
               {{"a", s.fixture.accountOf(hostBill)}, {"b", guestBill}});
-    s.fixture.pay(guestBill, 501, 1, QStringLiteral("2026-06-10 14:00:00"));
+    s.fixture.pay(guestBill, 500, 1, QStringLiteral("2026-06-10 14:00:00"));
 
     TfrmConsumeHistory history;
     history.ShowAllConsumeHistory();
     TSumGrid *grid = history.Grid();
     // The merged bill is no visit of its own (its host's visit carries the account).
-    QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"300", "501", "800"}));
-    const int hostRow = rowOf(grid, QStringLiteral("消费金额"), QStringLiteral("501"));
+    QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"300", "500", "800"}));
+    const int hostRow = rowOf(grid, QStringLiteral("消费金额"), QStringLiteral("500"));
     clickRow(grid, hostRow, TfrmConsumeHistory::BillLinkColumn);
     // Until the front desk brings the bill view, the registry's error says so.
     QCOMPARE(s.db.messages.texts(), QStringList({QStringLiteral("窗体类 TfrmShowBill 不存在")}));

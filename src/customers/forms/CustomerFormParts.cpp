@@ -99,6 +99,22 @@ int TCustomerWindow::showModally()
     return result;
 }
 
+void TCustomerWindow::showList(std::function<void()> fill)
+{
+    lastFill = std::move(fill);
+    lastFill();
+}
+
+void TCustomerWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    if (lastFill)
+        lastFill();
+}
+
 void TCustomerWindow::keyPressEvent(QKeyEvent *event)
 {
     // Embedded in the main window, Escape must not hide the form and leave an empty work area.

@@ -66,13 +66,20 @@ TfrmConsumeHistory::~TfrmConsumeHistory() = default;
 void TfrmConsumeHistory::ShowConsumeHistory(int servId)
 {
     layout()->activate(); // the grid stretches its columns to the width it has when filled
-    TPayBillInfoObj().ListCustomerConsumption(ConsumptionScope::OneCustomer, servId, *SG_ConsHis, QDate(), QDate());
+    listVisits(ConsumptionScope::OneCustomer, servId, QDate(), QDate());
     showModally();
 }
 
 void TfrmConsumeHistory::ShowAllConsumeHistory()
 {
-    TPayBillInfoObj().ListCustomerConsumption(ConsumptionScope::Everybody, 0, *SG_ConsHis, QDate(), QDate());
+    listVisits(ConsumptionScope::Everybody, 0, QDate(), QDate());
+}
+
+void TfrmConsumeHistory::listVisits(ConsumptionScope scope, int servId, const QDate &firstDay, const QDate &lastDay)
+{
+    showList([=, this] {
+        TPayBillInfoObj().ListCustomerConsumption(scope, servId, *SG_ConsHis, firstDay, lastDay);
+    });
 }
 
 void TfrmConsumeHistory::spbChooseServClick()
@@ -88,7 +95,7 @@ void TfrmConsumeHistory::spbChooseServClick()
 void TfrmConsumeHistory::spbQueryClick()
 {
     const ConsumptionScope scope = chosenServId != 0 ? ConsumptionScope::OneCustomer : ConsumptionScope::Everybody;
-    TPayBillInfoObj().ListCustomerConsumption(scope, chosenServId, *SG_ConsHis, tBegTime->date(), tEndTime->date());
+    listVisits(scope, chosenServId, tBegTime->date(), tEndTime->date());
 }
 
 void TfrmConsumeHistory::SG_ConsHisClick(int col, int row)

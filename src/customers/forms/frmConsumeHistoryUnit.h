@@ -43,6 +43,7 @@ public slots:
     void SG_ConsHisClick(int col, int row);
 
 private:
+    void listVisits(ConsumptionScope scope, int servId, const QDate &firstDay, const QDate &lastDay);
     void openBillView(int row);
 
     QDateEdit *tBegTime = nullptr;

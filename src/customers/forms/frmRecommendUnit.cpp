@@ -75,6 +75,16 @@ TfrmRecommend::TfrmRecommend(QWidget *parent)
 
 TfrmRecommend::~TfrmRecommend() = default;
 
+void TfrmRecommend::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The staff list stretches to the width it has when filled; embedded, that is known now.
+    if (!shownOnce) {
+        shownOnce = true;
+        TFunction().ShowRecommenderGrid(*SG_Recom);
+    }
+}
+
 TSumGrid *TfrmRecommend::grid(QWidget *parent, const QString &name, const QString &label)
 {
     auto *g = new TSumGrid(parent);

@@ -31,6 +31,9 @@ public slots:
     void spbDelClick();
     void SpeedButton3Click();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildQueryPage();
     QWidget *buildManagementPage();
@@ -50,4 +53,5 @@ private:
     QPushButton *spbDel = nullptr;
     QPushButton *SpeedButton3 = nullptr;
     std::unique_ptr<TQtStatsMenu> statsMenu;
+    bool shownOnce = false;
 };

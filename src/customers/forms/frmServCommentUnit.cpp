@@ -36,6 +36,8 @@ TfrmServComment::TfrmServComment(QWidget *parent)
     tEndTime = dateEdit(this, QStringLiteral("tEndTime"), QStringLiteral("到"));
     tBegTime->setDate(appClock().today());
     tEndTime->setDate(appClock().today());
+    for (QDateEdit *date : {tBegTime, tEndTime})
+        date->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     spbChooseServ = button(this, QStringLiteral("spbChooseServ"), QStringLiteral("选择客户&v"));
     SpeedButton1 = button(this, QStringLiteral("SpeedButton1"), QStringLiteral("查 询&c"));
     spbSave = button(this, QStringLiteral("spbSave"), QStringLiteral("保 存&x"));
@@ -59,6 +61,7 @@ TfrmServComment::TfrmServComment(QWidget *parent)
     dates->addWidget(tBegTime);
     dates->addWidget(label(this, QStringLiteral("到"), tEndTime));
     dates->addWidget(tEndTime);
+    dates->addStretch(1);
     top->addWidget(label(this, QStringLiteral("查询日期："), tBegTime), 1, 0);
     top->addLayout(dates, 1, 1, 1, 3);
     auto *buttons = new QHBoxLayout;
@@ -82,9 +85,7 @@ TfrmServComment::TfrmServComment(QWidget *parent)
     connect(SG_Comment, &TSumGrid::OnClick, this, &TfrmServComment::SG_CommentClick);
     connect(SG_Comment, &TSumGrid::OnSelectCell, this, &TfrmServComment::rowMoved);
 
-    listing = true;
-    TPCommentInfoObj().ListComments(CommentScope::Everybody, 0, *SG_Comment);
-    listing = false;
+    listComments([this] { return TPCommentInfoObj().ListComments(CommentScope::Everybody, 0, *SG_Comment); });
 }
 
 TfrmServComment::~TfrmServComment() = default;
@@ -92,10 +93,10 @@ TfrmServComment::~TfrmServComment() = default;
 void TfrmServComment::ShowComments(int servId)
 {
     layout()->activate();
-    listing = true;
-    TPCommentInfoObj().ListCommentsByDate(CommentScope::OneCustomer, servId, tBegTime->date(), tEndTime->date(),
-                                          *SG_Comment);
-    listing = false;
+    const QDate first = tBegTime->date(), last = tEndTime->date();
+    listComments([this, servId, first, last] {
+        return TPCommentInfoObj().ListCommentsByDate(CommentScope::OneCustomer, servId, first, last, *SG_Comment);
+    });
     showModally();
 }
 
@@ -104,11 +105,21 @@ void TfrmServComment::ShowAllComments()
     listAllInRange();
 }
 
+void TfrmServComment::listComments(const std::function<bool()> &fill)
+{
+    showList([this, fill] {
+        listing = true;
+        fill();
+        listing = false;
+    });
+}
+
 void TfrmServComment::listAllInRange()
 {
-    listing = true;
-    TPCommentInfoObj().ListCommentsByDate(CommentScope::Everybody, 0, tBegTime->date(), tEndTime->date(), *SG_Comment);
-    listing = false;
+    const QDate first = tBegTime->date(), last = tEndTime->date();
+    listComments([this, first, last] {
+        return TPCommentInfoObj().ListCommentsByDate(CommentScope::Everybody, 0, first, last, *SG_Comment);
+    });
 }
 
 void TfrmServComment::clearFields()
@@ -131,9 +142,8 @@ void TfrmServComment::spbChooseServClick()
     meoComment->setFocus();
     customerChosen = true;
     chosenServId = chosen->ServId;
-    listing = true;
-    TPCommentInfoObj().ListComments(CommentScope::OneCustomer, chosenServId, *SG_Comment);
-    listing = false;
+    const int servId = chosenServId;
+    listComments([this, servId] { return TPCommentInfoObj().ListComments(CommentScope::OneCustomer, servId, *SG_Comment); });
 }
 
 void TfrmServComment::spbSaveClick()
@@ -166,7 +176,10 @@ void TfrmServComment::spbSaveClick()
         return;
     }
     appMessages().plain(QStringLiteral("保存成功！"));
-    if (!adding)
+    // A second click must not store the same comment again: the text goes; a chosen customer stays.
+    if (adding)
+        meoComment->clear();
+    else
         clearFields();
     listAllInRange();
 }
@@ -198,10 +211,11 @@ void TfrmServComment::SpeedButton1Click()
     meoComment->clear();
     loadedRowId = 0;
     loadedServId = 0;
-    listing = true;
-    TPCommentInfoObj().ListCommentsByDate(CommentScope::OneCustomer, chosenServId, tBegTime->date(), tEndTime->date(),
-                                          *SG_Comment);
-    listing = false;
+    const int servId = chosenServId;
+    const QDate first = tBegTime->date(), last = tEndTime->date();
+    listComments([this, servId, first, last] {
+        return TPCommentInfoObj().ListCommentsByDate(CommentScope::OneCustomer, servId, first, last, *SG_Comment);
+    });
 }
 
 void TfrmServComment::SG_CommentClick(int, int row)

@@ -38,6 +38,7 @@ public slots:
 
 private:
     void rowMoved(int col, int row);
+    void listComments(const std::function<bool()> &fill);
     void listAllInRange();
     void clearFields();
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
 namespace CustomerForms {
 
@@ -111,8 +112,11 @@ void TCustomerWindow::showEvent(QShowEvent *event)
     if (shownOnce)
         return;
     shownOnce = true;
-    if (lastFill)
-        lastFill();
+    // The nested layouts give the grids their size when their requests run, before this.
+    QTimer::singleShot(0, this, [this] {
+        if (lastFill)
+            lastFill();
+    });
 }
 
 void TCustomerWindow::keyPressEvent(QKeyEvent *event)

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TALVORI_REGISTER_FORM(TfrmRecommend)
@@ -79,9 +80,10 @@ void TfrmRecommend::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The staff list stretches to the width it has when filled; embedded, that is known now.
+    // Its grids get their size from the nested layouts only after the layout requests run.
     if (!shownOnce) {
         shownOnce = true;
-        TFunction().ShowRecommenderGrid(*SG_Recom);
+        QTimer::singleShot(0, this, [this] { TFunction().ShowRecommenderGrid(*SG_Recom); });
     }
 }
 

@@ -39,6 +39,18 @@ public:
     void onNextDialog(ScriptedModalRunner::Step step) { runner.steps.append(std::move(step)); }
 
     int count(const QString &table) { return fixture.count(table); }
+    // The audit rows as "action|keys|text", oldest first.
+    QStringList audit()
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ACTION, KEYS, DEPICTION, MANAGER_ID FROM AUDIT_LOG ORDER BY ROW_ID"));
+        QStringList rows;
+        while (q.next()) {
+            if (q.value(3).toInt() != 1)
+                qFatal("audit row of another staff member");
+            rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') + q.value(2).toString();
+        }
+        return rows;
+    }
     QVariant value(const QString &sql, const SqlParams &params = {}) { return db.value(sql, params); }
 
     // A statement of the table fails from now on (the error box is recorded).

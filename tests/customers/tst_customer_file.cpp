@@ -155,6 +155,7 @@ void TestCustomerFile::addWithOnlyTheThirdPhoneLinksTheNewNumber()
     QCOMPARE(s.value(QStringLiteral("SELECT SERV_ID || '/' || RECOMMEND_ID || '/' || STATE FROM SERV_RECOMMEND")).toString(),
              QStringLiteral("6/%1/G0A").arg(staff));
     QCOMPARE(s.count(QStringLiteral("SERV_RECOMMEND")), 1);
+    QCOMPARE(s.audit(), QStringList({QStringLiteral("新增|SERVICE.SERV_ID=6|客户：赵六")}));
     // The fields keep what was typed; the list shows the new customer.
     QCOMPARE(text(form, QStringLiteral("edtName")), QStringLiteral("赵六"));
     QVERIFY(rowOfCustomer(form, 6) > 0);
@@ -195,6 +196,7 @@ void TestCustomerFile::modifyActsOnTheRowAKeyboardMoveLoaded()
     QCOMPARE(changed.CREATE_DATE, QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
     QCOMPARE(changed.STATE_TIME, s.db.clock.now());
     QVERIFY(s.stored(firstId).SERV_NAME != QStringLiteral("新名字"));
+    QCOMPARE(s.audit(), QStringList({QStringLiteral("修改|SERVICE.SERV_ID=%1|客户：新名字").arg(secondId)}));
     QVERIFY(columnOf(list(form), QStringLiteral("客户名称")).contains(QStringLiteral("新名字")));
 }
 
@@ -363,6 +365,7 @@ void TestCustomerFile::deleteRemovesTheFileAndItsPhotosOnly()
     QCOMPARE(s.count(QStringLiteral("PAY_BILL")), 1);
     QVERIFY(!form.PhotoPanel()->PhotoQuery());
     QCOMPARE(form.LoadedServId(), 0);
+    QCOMPARE(s.audit(), QStringList({QStringLiteral("删除|SERVICE.SERV_ID=3|客户：王芳")}));
 }
 
 void TestCustomerFile::aFailingStepKeepsNothing_data()
@@ -389,7 +392,8 @@ void TestCustomerFile::aFailingStepKeepsNothing()
     const auto snapshot = [&] {
         return s.value(QStringLiteral("SELECT GROUP_CONCAT(SERV_ID || SERV_NAME || RECOMMEND_ID, ',') FROM SERVICE")).toString()
             + QLatin1Char('|') + s.value(QStringLiteral("SELECT COUNT(*) FROM SERV_PHOTO")).toString()
-            + QLatin1Char('|') + s.value(QStringLiteral("SELECT COUNT(*) FROM SERV_RECOMMEND")).toString();
+            + QLatin1Char('|') + s.value(QStringLiteral("SELECT COUNT(*) FROM SERV_RECOMMEND")).toString()
+            + QLatin1Char('|') + s.audit().join(QLatin1Char(','));
     };
     const QString before = snapshot();
 
@@ -506,6 +510,9 @@ void TestCustomerFile::photoPanelAddsShowsAndDeletes()
     QCOMPARE(s.db.messages.shown.last().caption, QStringLiteral("警告"));
     QCOMPARE(s.count(QStringLiteral("SERV_PHOTO")), 1);
     QCOMPARE(view->pictureSize(), QSize(60, 80));
+    QCOMPARE(s.audit().size(), 2);
+    QCOMPARE(s.audit().first(), QStringLiteral("新增|SERV_PHOTO.SERV_ID=2|客户相片：JPG"));
+    QVERIFY(s.audit().last().startsWith(QStringLiteral("删除|SERV_PHOTO.ROW_ID=")));
 
     click(&form, QStringLiteral("spbMin"));
     QVERIFY(!panel->isExpanded());

@@ -317,6 +317,8 @@ void TestCustomerWindows::withoutAChosenCustomerSaveChangesTheLoadedComment()
     QCOMPARE(s.db.messages.texts().last(), QStringLiteral("删除成功！"));
     QCOMPARE(s.count(QStringLiteral("SERV_COMMENT")), 1);
     QCOMPARE(commentOf(s, 2), QStringLiteral("第二条（改）"));
+    QCOMPARE(s.audit(), QStringList({QStringLiteral("修改|SERV_COMMENT.ROW_ID=2 SERV_COMMENT.SERV_ID=1|客户留言"),
+                                     QStringLiteral("删除|SERV_COMMENT.ROW_ID=1 SERV_COMMENT.SERV_ID=1|客户留言")}));
 }
 
 void TestCustomerWindows::commentChecks()
@@ -376,6 +378,7 @@ void TestCustomerWindows::linkingTwiceGivesTwoRowsAndUnlinkingRemovesMarkedOnes(
     QCOMPARE(s.stored(1).RECOMMEND_ID, 0);
     QCOMPARE(s.value(QStringLiteral("SELECT COUNT(*) FROM SERV_RECOMMEND WHERE SERV_ID = 1 AND RECOMMEND_ID = :r"),
                      {{"r", li}}).toInt(), 2);
+    QCOMPARE(s.audit(), QStringList(2, QStringLiteral("新增|SERV_RECOMMEND.RECOMMEND_ID=%1 SERV_RECOMMEND.SERV_ID=1|我的客户").arg(li)));
 
     s.db.messages.clear();
     click(&form, QStringLiteral("spbDel"));
@@ -412,6 +415,7 @@ void TestCustomerWindows::aFailedLinkKeepsNoneOfTheMarkedRows()
     click(&form, QStringLiteral("spbAdd"));
     QCOMPARE(s.db.messages.texts().last(), QStringLiteral("添加失败！"));
     QCOMPARE(s.count(QStringLiteral("SERV_RECOMMEND")), 0);
+    QVERIFY(s.audit().isEmpty());
 }
 
 void TestCustomerWindows::statisticsMenuOfTheClickedVisit()

@@ -3,6 +3,7 @@
 #include "CustomerFormParts.h"
 
 #include "AppState.h"
+#include "AuditLog.h"
 #include "Messages.h"
 #include "QtFileChooser.h"
 
@@ -120,7 +121,11 @@ void TServPhotoPanel::spbOkImageClick()
     const int servId = photos->servId();
     TServImageObj images;
     const std::optional<TServPhoto> photo = images.LoadPhotoFile(servId, chosenFile);
-    const bool stored = photo && inTransaction([&] { return images.AddPhoto(*photo); });
+    const bool stored = photo && inTransaction([&] {
+        return images.AddPhoto(*photo)
+            && AuditLog::Write(QStringLiteral("新增"), QStringLiteral("SERV_PHOTO.SERV_ID=%1").arg(servId),
+                               QStringLiteral("客户相片：") + photo->TYPE);
+    });
     LoadPhotos(servId);
     if (!stored)
         return;
@@ -139,7 +144,13 @@ void TServPhotoPanel::spbDelPicClick()
         return;
     const int servId = photos->servId();
     TServImageObj images;
-    if (!inTransaction([&] { return images.DeletePhoto(*photos); }))
+    const int rowId = photos->currentRowId();
+    if (!inTransaction([&] {
+            return images.DeletePhoto(*photos)
+                && AuditLog::Write(QStringLiteral("删除"),
+                                   QStringLiteral("SERV_PHOTO.ROW_ID=%1 SERV_PHOTO.SERV_ID=%2").arg(rowId).arg(servId),
+                                   QStringLiteral("客户相片"));
+        }))
         return;
     LoadPhotos(servId);
 }

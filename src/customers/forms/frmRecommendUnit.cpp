@@ -9,6 +9,7 @@
 #include "ServiceClassUnit.h"
 
 #include "AppState.h"
+#include "AuditLog.h"
 #include "Clock.h"
 #include "FormRegistry.h"
 #include "Messages.h"
@@ -246,12 +247,17 @@ void TfrmRecommend::spbAddClick()
     TRecommendInfoObj links;
     // Every marked customer or none: a failure keeps no link of this click.
     const bool added = inTransaction([&] {
+        QStringList customers;
         for (const int row : rows) {
             link.SERV_ID = SG_Serv2->GetCellByTitle(row, QStringLiteral("档案编号")).toInt();
             if (!links.AddRecommend(link))
                 return false;
+            customers << QString::number(link.SERV_ID);
         }
-        return true;
+        return AuditLog::Write(QStringLiteral("新增"),
+                               QStringLiteral("SERV_RECOMMEND.RECOMMEND_ID=%1 SERV_RECOMMEND.SERV_ID=%2")
+                                   .arg(link.RECOMMEND_ID).arg(customers.join(QLatin1Char(','))),
+                               QStringLiteral("我的客户"));
     });
     if (!added) {
         appMessages().plain(QStringLiteral("添加失败！"));
@@ -271,10 +277,14 @@ void TfrmRecommend::spbDelClick()
     }
     TRecommendInfoObj links;
     const bool deleted = inTransaction([&] {
-        for (const int row : rows)
-            if (!links.DeleteRecommendRow(SG_MyServ->GetHiddenValue(QStringLiteral("记录号"), row).toInt()))
+        QStringList rowIds;
+        for (const int row : rows) {
+            rowIds << SG_MyServ->GetHiddenValue(QStringLiteral("记录号"), row);
+            if (!links.DeleteRecommendRow(rowIds.last().toInt()))
                 return false;
-        return true;
+        }
+        return AuditLog::Write(QStringLiteral("删除"), QStringLiteral("SERV_RECOMMEND.ROW_ID=%1").arg(rowIds.join(QLatin1Char(','))),
+                               QStringLiteral("我的客户"));
     });
     if (!deleted) {
         appMessages().plain(QStringLiteral("删除失败！"));

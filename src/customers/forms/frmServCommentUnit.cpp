@@ -5,6 +5,7 @@
 #include "ServiceClassUnit.h"
 
 #include "AppState.h"
+#include "AuditLog.h"
 #include "Clock.h"
 #include "FormRegistry.h"
 #include "Messages.h"
@@ -169,7 +170,12 @@ void TfrmServComment::spbSaveClick()
     comment.DEPICTION = text;
     TPCommentInfoObj comments;
     const bool saved = inTransaction([&] {
-        return adding ? comments.AddComment(comment) : comments.UpdateComment(comment);
+        const bool written = adding ? comments.AddComment(comment) : comments.UpdateComment(comment);
+        const QString keys = adding ? QStringLiteral("SERV_COMMENT.SERV_ID=%1").arg(comment.SERV_ID)
+                                    : QStringLiteral("SERV_COMMENT.ROW_ID=%1 SERV_COMMENT.SERV_ID=%2")
+                                          .arg(comment.ROW_ID).arg(comment.SERV_ID);
+        return written
+            && AuditLog::Write(adding ? QStringLiteral("新增") : QStringLiteral("修改"), keys, QStringLiteral("客户留言"));
     });
     if (!saved) {
         appMessages().plain(QStringLiteral("保存失败！"));
@@ -194,7 +200,12 @@ void TfrmServComment::spbDelClick()
     const int rowId = SG_Comment->GetHiddenValue(QStringLiteral("记录号"), row).toInt();
     const int servId = SG_Comment->GetCellByTitle(row, QStringLiteral("档案编号")).toInt();
     TPCommentInfoObj comments;
-    if (!inTransaction([&] { return comments.DeleteComment(rowId, servId); })) {
+    if (!inTransaction([&] {
+            return comments.DeleteComment(rowId, servId)
+                && AuditLog::Write(QStringLiteral("删除"),
+                                   QStringLiteral("SERV_COMMENT.ROW_ID=%1 SERV_COMMENT.SERV_ID=%2").arg(rowId).arg(servId),
+                                   QStringLiteral("客户留言"));
+        })) {
         appMessages().plain(QStringLiteral("删除失败！"));
         return;
     }

@@ -14,6 +14,7 @@
 #include "StateCodes.h"
 
 #include "AppState.h"
+#include "AuditLog.h"
 #include "Clock.h"
 #include "FormRegistry.h"
 #include "Messages.h"
@@ -76,6 +77,16 @@ void selectStoredKey(TComboKeyBox *box, int key, const QString &text)
     box->AddKeyItem(text.isEmpty() ? QStringLiteral("（编号%1）").arg(key) : text.trimmed(), QString::number(key));
     box->setItemData(box->count() - 1, true, KeptKeyRole);
     box->setCurrentIndex(box->count() - 1);
+}
+
+QString auditKeys(int servId)
+{
+    return QStringLiteral("SERVICE.SERV_ID=%1").arg(servId);
+}
+
+QString auditText(const QString &name)
+{
+    return QStringLiteral("客户：") + name.trimmed();
 }
 
 QString accessibleLabel(QString caption)
@@ -314,14 +325,16 @@ void TfrmSevice::spbAddClick()
         service.SERV_ID = *servId;
         if (!services.AddService(service))
             return false;
-        if (service.RECOMMEND_ID == 0)
-            return true;
-        TPRecommend link;
-        link.SERV_ID = service.SERV_ID;
-        link.RECOMMEND_ID = service.RECOMMEND_ID;
-        link.CREATE_DATE = service.CREATE_DATE;
-        link.STATE = StateCode::Valid;
-        return links.AddRecommend(link);
+        if (service.RECOMMEND_ID != 0) {
+            TPRecommend link;
+            link.SERV_ID = service.SERV_ID;
+            link.RECOMMEND_ID = service.RECOMMEND_ID;
+            link.CREATE_DATE = service.CREATE_DATE;
+            link.STATE = StateCode::Valid;
+            if (!links.AddRecommend(link))
+                return false;
+        }
+        return AuditLog::Write(QStringLiteral("新增"), auditKeys(service.SERV_ID), auditText(service.SERV_NAME));
     });
     if (!added) {
         appMessages().plain(QStringLiteral("添加失败！"));
@@ -344,7 +357,11 @@ void TfrmSevice::spbDelClick()
     TServImageObj images;
     TServiceInfoObj services;
     // Photos and file go together; comments, links, reservations and bills stay.
-    if (!inTransaction([&] { return images.DeletePhotosOfService(servId) && services.DeleteService(servId); })) {
+    const QString name = edtName->text();
+    if (!inTransaction([&] {
+            return images.DeletePhotosOfService(servId) && services.DeleteService(servId)
+                && AuditLog::Write(QStringLiteral("删除"), auditKeys(servId), auditText(name));
+        })) {
         appMessages().plain(QStringLiteral("删除失败！"));
         return;
     }
@@ -377,8 +394,9 @@ void TfrmSevice::spbFixClick()
     const bool modified = inTransaction([&] {
         if (!services.UpdateService(service))
             return false;
-        return service.RECOMMEND_ID != 0 ? links.UpdateRecommend(link, loadedRecommendId)
-                                         : links.DeleteRecommend(link, loadedRecommendId);
+        const bool linked = service.RECOMMEND_ID != 0 ? links.UpdateRecommend(link, loadedRecommendId)
+                                                      : links.DeleteRecommend(link, loadedRecommendId);
+        return linked && AuditLog::Write(QStringLiteral("修改"), auditKeys(service.SERV_ID), auditText(service.SERV_NAME));
     });
     if (!modified) {
         appMessages().plain(QStringLiteral("修改失败！"));

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
-#include <QTimer>
 
 namespace CustomerForms {
 
@@ -98,25 +97,6 @@ int TCustomerWindow::showModally()
     const int result = appModalRunner().run(*this);
     setResult(result);
     return result;
-}
-
-void TCustomerWindow::showList(std::function<void()> fill)
-{
-    lastFill = std::move(fill);
-    lastFill();
-}
-
-void TCustomerWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (shownOnce)
-        return;
-    shownOnce = true;
-    // The nested layouts give the grids their size when their requests run, before this.
-    QTimer::singleShot(0, this, [this] {
-        if (lastFill)
-            lastFill();
-    });
 }
 
 void TCustomerWindow::keyPressEvent(QKeyEvent *event)

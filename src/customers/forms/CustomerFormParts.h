@@ -50,16 +50,7 @@ public:
 protected:
     // Shows the window modally through the modal-runner seam.
     int showModally();
-    // Fills the window's list now, and once more when the window first appears: its grids
-    // stretch their columns to the width they have when filled, and an embedded window gets its
-    // real width only then.
-    void showList(std::function<void()> fill);
     void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    std::function<void()> lastFill;
-    bool shownOnce = false;
 };
 
 // The picture area of the photo panel and the photo viewer: shows a photo by its stored type at

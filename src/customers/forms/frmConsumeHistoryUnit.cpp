@@ -65,7 +65,6 @@ TfrmConsumeHistory::~TfrmConsumeHistory() = default;
 
 void TfrmConsumeHistory::ShowConsumeHistory(int servId)
 {
-    layout()->activate(); // the grid stretches its columns to the width it has when filled
     listVisits(ConsumptionScope::OneCustomer, servId, QDate(), QDate());
     showModally();
 }
@@ -77,9 +76,7 @@ void TfrmConsumeHistory::ShowAllConsumeHistory()
 
 void TfrmConsumeHistory::listVisits(ConsumptionScope scope, int servId, const QDate &firstDay, const QDate &lastDay)
 {
-    showList([=, this] {
-        TPayBillInfoObj().ListCustomerConsumption(scope, servId, *SG_ConsHis, firstDay, lastDay);
-    });
+    TPayBillInfoObj().ListCustomerConsumption(scope, servId, *SG_ConsHis, firstDay, lastDay);
 }
 
 void TfrmConsumeHistory::spbChooseServClick()

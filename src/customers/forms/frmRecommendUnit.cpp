@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TALVORI_REGISTER_FORM(TfrmRecommend)
@@ -76,17 +75,6 @@ TfrmRecommend::TfrmRecommend(QWidget *parent)
 }
 
 TfrmRecommend::~TfrmRecommend() = default;
-
-void TfrmRecommend::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The staff list stretches to the width it has when filled; embedded, that is known now.
-    // Its grids get their size from the nested layouts only after the layout requests run.
-    if (!shownOnce) {
-        shownOnce = true;
-        QTimer::singleShot(0, this, [this] { TFunction().ShowRecommenderGrid(*SG_Recom); });
-    }
-}
 
 TSumGrid *TfrmRecommend::grid(QWidget *parent, const QString &name, const QString &label)
 {

@@ -31,9 +31,6 @@ public slots:
     void spbDelClick();
     void SpeedButton3Click();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     QWidget *buildQueryPage();
     QWidget *buildManagementPage();
@@ -53,5 +50,4 @@ private:
     QPushButton *spbDel = nullptr;
     QPushButton *SpeedButton3 = nullptr;
     std::unique_ptr<TQtStatsMenu> statsMenu;
-    bool shownOnce = false;
 };

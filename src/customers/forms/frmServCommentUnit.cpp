@@ -93,7 +93,6 @@ TfrmServComment::~TfrmServComment() = default;
 
 void TfrmServComment::ShowComments(int servId)
 {
-    layout()->activate();
     const QDate first = tBegTime->date(), last = tEndTime->date();
     listComments([this, servId, first, last] {
         return TPCommentInfoObj().ListCommentsByDate(CommentScope::OneCustomer, servId, first, last, *SG_Comment);
@@ -108,11 +107,9 @@ void TfrmServComment::ShowAllComments()
 
 void TfrmServComment::listComments(const std::function<bool()> &fill)
 {
-    showList([this, fill] {
-        listing = true;
-        fill();
-        listing = false;
-    });
+    listing = true;
+    fill();
+    listing = false;
 }
 
 void TfrmServComment::listAllInRange()

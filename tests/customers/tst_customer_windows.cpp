@@ -115,9 +115,10 @@ public slots:
 void TestCustomerWindows::windowsAreRegisteredByClassName()
 {
     CustomerFormSession s;
-    // The booking form and the front desk open these by name, with a customer number.
-    const QList<QPair<QString, QByteArray>> entries = {{"TfrmConsumeHistory", "ShowConsumeHistory(int)"},
-                                                       {"TfrmServComment", "ShowComments(int)"},
+    // The booking form and the front desk open these by name, with a customer number (history
+    // and comments after the flag "0").
+    const QList<QPair<QString, QByteArray>> entries = {{"TfrmConsumeHistory", "ShowConsumeHistory(QString,int)"},
+                                                       {"TfrmServComment", "ShowComments(QString,int)"},
                                                        {"TfrmServImage", "ShowPhotos(int)"},
                                                        {"TfrmServSpeDay", "ShowSpecialDays(int)"}};
     for (const auto &[className, method] : entries) {
@@ -247,9 +248,14 @@ void TestCustomerWindows::commentsOfOneCustomerOpenedFromElsewhereShowToday()
         listed << columnOf(control<TSumGrid>(&dialog, QStringLiteral("SG_Comment")), QStringLiteral("客户留言"));
         return int(QDialog::Rejected);
     });
-    QVERIFY(QMetaObject::invokeMethod(form.get(), "ShowComments", Q_ARG(int, 1)));
+    QVERIFY(QMetaObject::invokeMethod(form.get(), "ShowComments", Q_ARG(QString, QStringLiteral("0")), Q_ARG(int, 1)));
     QCOMPARE(s.runner.runs, 1);
     QCOMPARE(listed, QStringList({"今天", "今天"}));
+    // The flag "1" (the navigation's) lists everybody's comments of the range in place.
+    QVERIFY(QMetaObject::invokeMethod(form.get(), "ShowComments", Q_ARG(QString, QStringLiteral("1")), Q_ARG(int, 0)));
+    QCOMPARE(s.runner.runs, 1);
+    QCOMPARE(columnOf(control<TSumGrid>(form.get(), QStringLiteral("SG_Comment")), QStringLiteral("客户留言")),
+             QStringList({"今天", "别人的"}));
 }
 
 void TestCustomerWindows::chosenCustomerGetsANewCommentEachSave()
@@ -447,7 +453,7 @@ void TestCustomerWindows::historyListsAndQueries()
         oneCustomer = columnOf(control<TSumGrid>(&dialog, QStringLiteral("SG_ConsHis")), QStringLiteral("消费金额"));
         return int(QDialog::Rejected);
     });
-    history.ShowConsumeHistory(1);
+    QVERIFY(QMetaObject::invokeMethod(&history, "ShowConsumeHistory", Q_ARG(QString, QStringLiteral("0")), Q_ARG(int, 1)));
     QCOMPARE(oneCustomer, QStringList({"300", "500"}));
     QCOMPARE(history.ChosenServId(), 0); // not remembered
 
@@ -465,7 +471,9 @@ void TestCustomerWindows::historyListsAndQueries()
     click(&history, QStringLiteral("spbChooseServ"));
     QCOMPARE(history.ChosenServId(), 0);
 
-    history.ShowAllConsumeHistory();
+    const int runs = s.runner.runs;
+    QVERIFY(QMetaObject::invokeMethod(&history, "ShowConsumeHistory", Q_ARG(QString, QStringLiteral("1")), Q_ARG(int, 0)));
+    QCOMPARE(s.runner.runs, runs); // in place
     QCOMPARE(columnOf(grid, QStringLiteral("消费金额")), QStringList({"300", "500", "800"}));
     QVERIFY(s.db.messages.shown.isEmpty());
 }

@@ -63,6 +63,14 @@ TfrmConsumeHistory::TfrmConsumeHistory(QWidget *parent)
 
 TfrmConsumeHistory::~TfrmConsumeHistory() = default;
 
+void TfrmConsumeHistory::ShowConsumeHistory(const QString &flag, int servId)
+{
+    if (flag.trimmed() == QLatin1String("1"))
+        ShowAllConsumeHistory();
+    else
+        ShowConsumeHistory(servId);
+}
+
 void TfrmConsumeHistory::ShowConsumeHistory(int servId)
 {
     listVisits(ConsumptionScope::OneCustomer, servId, QDate(), QDate());

@@ -10,12 +10,11 @@ class TSumGrid;
 // A customer's paid visits (or everybody's), each with a link to its bill.
 //
 // Public entries for other windows: create it by class name ("TfrmConsumeHistory") and call
-//   QMetaObject::invokeMethod(form, "ShowConsumeHistory", Q_ARG(int, servId));
+//   QMetaObject::invokeMethod(form, "ShowConsumeHistory", Q_ARG(QString, "0"), Q_ARG(int, servId));
 // which lists that customer's paid visits of any date and shows the window modally; free it
 // afterwards. The navigation embeds it as a working form (it starts empty) and, for users other
-// than administrators, calls
-//   QMetaObject::invokeMethod(form, "ShowAllConsumeHistory");
-// which lists everybody's paid visits of any date in the form as it stands.
+// than administrators, calls it with the flag "1" (the number is then not used), which lists
+// everybody's paid visits of any date in the form as it stands.
 //
 // The link of a visit opens the bill view by its class name "TfrmShowBill", modally, through
 //   ShowBill(int destineId, QString servName, bool grouped, QString cardName, QString startTime,
@@ -36,6 +35,8 @@ public:
     TSumGrid *Grid() const { return SG_ConsHis; }
 
 public slots:
+    // flag "1": everybody's visits in place; any other flag: servId's visits, modally.
+    void ShowConsumeHistory(const QString &flag, int servId);
     void ShowConsumeHistory(int servId);
     void ShowAllConsumeHistory();
     void spbQueryClick();

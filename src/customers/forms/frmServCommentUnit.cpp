@@ -91,6 +91,14 @@ TfrmServComment::TfrmServComment(QWidget *parent)
 
 TfrmServComment::~TfrmServComment() = default;
 
+void TfrmServComment::ShowComments(const QString &flag, int servId)
+{
+    if (flag.trimmed() == QLatin1String("1"))
+        ShowAllComments();
+    else
+        ShowComments(servId);
+}
+
 void TfrmServComment::ShowComments(int servId)
 {
     const QDate first = tBegTime->date(), last = tEndTime->date();

@@ -12,11 +12,11 @@ class TSumGrid;
 // them, lists them by customer and date.
 //
 // Public entries for other windows: create it by class name ("TfrmServComment") and call
-//   QMetaObject::invokeMethod(form, "ShowComments", Q_ARG(int, servId));
+//   QMetaObject::invokeMethod(form, "ShowComments", Q_ARG(QString, "0"), Q_ARG(int, servId));
 // which lists that customer's comments of today (the window's date range) and shows the window
-// modally; free it afterwards. Embedded as a working form it lists every comment;
-//   QMetaObject::invokeMethod(form, "ShowAllComments");
-// lists everybody's comments of the date range in the form as it stands.
+// modally; free it afterwards. Embedded as a working form it lists every comment; the flag "1"
+// (the number is then not used) lists everybody's comments of the date range in the form as it
+// stands.
 class TfrmServComment : public TCustomerWindow {
     Q_OBJECT
 
@@ -28,6 +28,8 @@ public:
     int ChosenServId() const { return chosenServId; }
 
 public slots:
+    // flag "1": everybody's comments of the date range in place; any other flag: servId's, modally.
+    void ShowComments(const QString &flag, int servId);
     void ShowComments(int servId);
     void ShowAllComments();
     void spbChooseServClick();

@@ -430,8 +430,13 @@ void TfrmMain::timeDdTimer()
     // Until the board is part of the program this check is all a tick costs.
     if (!FormRegistry::contains(className))
         return;
-    if (ShowWorkForm(className) && className == RoomBoardClass)
-        QMetaObject::invokeMethod(currentForm, "OpenRoomBoard", Q_ARG(QString, QStringLiteral("1")));
+    if (ShowWorkForm(className)) {
+        // The forms of a day open for today, as the navigation opens them.
+        if (className == RoomBoardClass)
+            QMetaObject::invokeMethod(currentForm, "OpenRoomBoard", Q_ARG(QString, QStringLiteral("1")));
+        else if (className == DestineListClass)
+            QMetaObject::invokeMethod(currentForm, "OpenDestineList", Q_ARG(QString, QStringLiteral("1")));
+    }
     if (!lastError.isEmpty())
         return; // tried again at the next tick
     timer->stop();
@@ -439,10 +444,7 @@ void TfrmMain::timeDdTimer()
 
 QWidget *TfrmMain::CreateFormByClassName(const QString &className, QString *error)
 {
-    QWidget *form = FormRegistry::create(className);
-    if (!form && error)
-        *error = QStringLiteral("窗体类 %1 不存在").arg(className);
-    return form;
+    return FormRegistry::create(className, error);
 }
 
 bool TfrmMain::ShowWorkForm(const QString &className)

@@ -26,6 +26,7 @@ public:
     // The window title starts with this; the embedded form's caption and one blank follow.
     static inline const QString BannerText = QStringLiteral("Talvori 餐厅房台预订前台系统 ");
     static inline const QString RoomBoardClass = QStringLiteral("TfrmRoomListNew");
+    static inline const QString DestineListClass = QStringLiteral("TfrmDestineList");
 
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;

@@ -17,6 +17,8 @@ public:
     static bool contains(const QString &className);
     // A new form with no parent, or nullptr when the class name is not registered.
     static QWidget *create(const QString &className);
+    // The same; when the class is not registered, *error says so in the user's words.
+    static QWidget *create(const QString &className, QString *error);
     static QStringList classNames();
 };
 

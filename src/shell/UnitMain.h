@@ -40,6 +40,9 @@ public:
     // previous form is closed by then).
     bool ShowWorkForm(const QString &className);
     void CloseWorkForm();
+    // A front-desk toolbar button: after the function gate, runs the open list's hidden action
+    // button of that name, or opens today's list.
+    void FrontDeskAction(const QString &actionButton, const QString &functionName);
     QWidget *CurrentWorkForm() const { return currentForm; }
     QString CurrentWorkFormClass() const { return currentForm ? currentClass : QString(); }
     QString workFormError() const { return lastError; }

@@ -49,7 +49,7 @@ TfrmShowBill::TfrmShowBill(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmShowBill"));
     setWindowTitle(QStringLiteral("查看消费"));
-    resize(1000, 640);
+    resize(1180, 680);
     buildControls();
     connect(spbExit, &QPushButton::clicked, this, &TfrmShowBill::spbExitClick);
 }
@@ -65,7 +65,7 @@ void TfrmShowBill::buildControls()
     lstPayMethod = new QListWidget(this);
     lstPayMethod->setObjectName(QStringLiteral("lstPayMethod"));
     lstPayMethod->setAccessibleName(payHeader->text());
-    lstPayMethod->setMaximumHeight(120);
+    lstPayMethod->setFixedHeight(90);
     payHeader->setBuddy(lstPayMethod);
     left->addWidget(payHeader);
     left->addWidget(lstPayMethod);
@@ -88,6 +88,8 @@ void TfrmShowBill::buildControls()
     labGroupBill->setBuddy(SG_GroupBill);
     left->addWidget(labGroupBill);
     left->addWidget(SG_GroupBill, 1);
+    // Takes the room of the merged-bills grid when that is hidden, so the fields stay together.
+    left->addStretch(0);
     auto *due = new QGridLayout;
     edtDueCharge = readOnlyField(QStringLiteral("edtDueCharge"), this);
     edtDueCharge->setText(QStringLiteral("0"));
@@ -188,8 +190,11 @@ void TfrmShowBill::addTotalRow()
     for (const QString &title : {QStringLiteral("折扣费"), QStringLiteral("手写金额")})
         if (const int col = columnTitled(SG_Bill, title))
             sums.insert(col);
-    if (!SG_Bill->isEmpty())
-        SG_Bill->AddTotalRow(sums, {});
+    if (SG_Bill->isEmpty())
+        return;
+    SG_Bill->AddTotalRow(sums, {});
+    // Every column, the amounts at the right included, fits without scrolling.
+    SG_Bill->resizeColumnsToContents();
 }
 
 void TfrmShowBill::showGoods(double goods)

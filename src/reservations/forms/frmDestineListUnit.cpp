@@ -354,18 +354,21 @@ void TfrmDestineList::colourTiles()
         const QString state = tileTexts[i].section(QLatin1Char('\n'), 3, 3);
         QPalette palette = tile->palette();
         QColor background = palette.color(QPalette::Window);
+        QColor text = Qt::black;
         Qt::CursorShape cursor = Qt::ArrowCursor;
         if (state == NotConsumed) {
             background = SkyBlue;
         } else if (state == NotPaid) {
             background = Qt::red;
+            text = Qt::white; // black on red is hard to read across the room
             cursor = Qt::PointingHandCursor;
         } else if (state == PaidWord) {
             background = Qt::white;
             cursor = Qt::PointingHandCursor;
         }
-        if (palette.color(QPalette::Base) != background) {
+        if (palette.color(QPalette::Base) != background || palette.color(QPalette::Text) != text) {
             palette.setColor(QPalette::Base, background);
+            palette.setColor(QPalette::Text, text);
             tile->setPalette(palette);
         }
         tile->viewport()->setCursor(cursor);

@@ -193,8 +193,12 @@ void TfrmShowBill::addTotalRow()
     if (SG_Bill->isEmpty())
         return;
     SG_Bill->AddTotalRow(sums, {});
-    // Every column, the amounts at the right included, fits without scrolling.
-    SG_Bill->resizeColumnsToContents();
+    // The data columns take what their texts need, so the amounts at the right fit without
+    // scrolling; the row-number column keeps the room of its mark box.
+    for (int col = 1; col < SG_Bill->ColCount(); ++col) {
+        SG_Bill->resizeColumnToContents(col);
+        SG_Bill->setColWidths(col, qMax(SG_Bill->ColWidths(col) + 16, 64));
+    }
 }
 
 void TfrmShowBill::showGoods(double goods)

@@ -188,6 +188,9 @@ void TestBillingForms::saveStoresTheLineAndKeepsTheItem()
     QVERIFY(control<QLineEdit>(&form, QStringLiteral("edtDepiction"))->text().isEmpty());
     QCOMPARE(control<QLineEdit>(&form, QStringLiteral("edtServCharge"))->text(), QStringLiteral("5"));
 
+    QCOMPARE(db.value("SELECT ACTION || '|' || KEYS || '|' || DEPICTION FROM AUDIT_LOG").toString(),
+             QStringLiteral("点菜|BILL_ID=%1 RESOURCE_ID=%2|特制x:1]拼盘 × 2").arg(r.bill).arg(r.tricky));
+
     // The price is the one of the moment of ordering.
     db.exec("UPDATE RESOURCE SET UNIT_CHARGE = 99 WHERE RESOURCE_ID = :id", {{"id", r.tricky}});
     click(&form, QStringLiteral("spbOk"));
@@ -252,6 +255,7 @@ void TestBillingForms::badNumbersStoreNothing()
     click(&form, QStringLiteral("spbOk"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("保存失败！")});
     QCOMPARE(r.f.count(QStringLiteral("BILL")), 0);
+    QCOMPARE(r.f.count(QStringLiteral("AUDIT_LOG")), 0);
 }
 
 void TestBillingForms::quickKeyPickStillNeedsATreeNode()
@@ -352,6 +356,8 @@ void TestBillingForms::deleteRemovesTheMarkedLineOnly()
     QCOMPARE(db.value("SELECT GROUP_CONCAT(ROW_ID) FROM BILL").toInt(), first);
     QVERIFY(first != second);
     QCOMPARE(columnOf(bill, QStringLiteral("消费项目")), QStringList{QStringLiteral("烤鸭[特价]")});
+    QCOMPARE(db.value("SELECT ACTION || '|' || KEYS || '|' || DEPICTION FROM AUDIT_LOG").toString(),
+             QStringLiteral("删除消费项目|BILL.ROW_ID=%1|特制x:1]拼盘").arg(second));
 }
 
 void TestBillingForms::settledBillTakesNoMoreLines()

@@ -161,6 +161,14 @@ QStringList firstLines(TfrmDestineList &form)
     return ids;
 }
 
+// The audit log's actions, oldest first.
+QStringList auditActions(TestDatabase &db)
+{
+    return db.value("SELECT GROUP_CONCAT(ACTION, ',') FROM (SELECT ACTION FROM AUDIT_LOG ORDER BY ROW_ID)")
+        .toString()
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
 QString detail(TfrmDestineList &form, const char *name) { return control<QLineEdit>(&form, QLatin1String(name))->text(); }
 
 } // namespace
@@ -396,6 +404,9 @@ void TestDestineList::orderingStartsOnceThenOnlyOpens()
     QCOMPARE(desk.runner.runs, 2);
     QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 1);
     QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 1);
+    QCOMPARE(auditActions(db), QStringList{QStringLiteral("点单")});
+    QCOMPARE(db.value("SELECT KEYS FROM AUDIT_LOG").toString(),
+             QStringLiteral("DESTINE_ID=%1 BILL_ID=%2 ROOM_ID=%3").arg(destine).arg(bill).arg(room));
     QVERIFY(db.messages.shown.isEmpty());
 }
 
@@ -426,6 +437,7 @@ void TestDestineList::failingStepRollsTheActionBack()
     QVERIFY(!db.messages.texts().contains(QStringLiteral("转换成功！")));
     QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
     QCOMPARE(desk.f.useState(free), QStringLiteral("0"));
+    QVERIFY(auditActions(db).isEmpty());
 }
 
 void TestDestineList::cancelling()
@@ -486,6 +498,7 @@ void TestDestineList::cancelling()
     QCOMPARE(desk.f.count(QStringLiteral("DESTINE")), 1);
     QCOMPARE(desk.f.useState(bookedRoom), QStringLiteral("0"));
     QCOMPARE(firstLines(form), QStringList{QString::number(paid)});
+    QCOMPARE(auditActions(db), (QStringList{QStringLiteral("撤消预约"), QStringLiteral("撤消预约")}));
 }
 
 void TestDestineList::cancellingAHostOfMergedBillsIsRefused()
@@ -580,6 +593,7 @@ void TestDestineList::combiningAHostMovesItsWholeAccount()
     QCOMPARE(db.value("SELECT GROUP_CONCAT(GROUP_FLAG, '') FROM (SELECT GROUP_FLAG FROM BILL_ACCOUNT ORDER BY BILL_ID)")
                  .toString(),
              QStringLiteral("110"));
+    QCOMPARE(auditActions(db), QStringList{QStringLiteral("合并")});
 }
 
 void TestDestineList::convertIntoABookedSlotIsRefused()
@@ -599,6 +613,7 @@ void TestDestineList::convertIntoABookedSlotIsRefused()
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("B厅客房晚上已经预定,当日晚上不能再预定！")});
     QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
     QCOMPARE(db.value("SELECT GROUP_CONCAT(USE_STATE, '') FROM ROOM").toString(), QStringLiteral("00"));
+    QVERIFY(auditActions(db).isEmpty());
 }
 
 void TestDestineList::convertMarksTheRooms_data()
@@ -644,6 +659,7 @@ void TestDestineList::convertMarksTheRooms()
     if (payState == QStringLiteral("JF1"))
         QCOMPARE(db.value("SELECT ROOM_NAME FROM CONSUME WHERE DESTINE_ID = :d", {{"d", destine}}).toString(),
                  QStringLiteral("B厅"));
+    QCOMPARE(auditActions(db), QStringList{QStringLiteral("转换")});
 }
 
 void TestDestineList::afterAnActionTheWholeCurrentSlotIsShown()

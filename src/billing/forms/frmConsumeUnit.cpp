@@ -2,6 +2,8 @@
 
 #include "BillFormKit.h"
 
+#include "AuditLog.h"
+
 #include "ComboKeyBox.h"
 #include "ConsumeClassUnit.h"
 #include "DataTypeEdit.h"
@@ -425,7 +427,11 @@ void TfrmConsume::spbOkClick()
             appMessages().plain(QStringLiteral("已经结过账！"));
             return;
         }
-        if (!paid || !TBillInfoObj().AddBillLine(line) || !guard.commit()) {
+        if (!paid || !TBillInfoObj().AddBillLine(line)
+            || !AuditLog::Write(QStringLiteral("点菜"),
+                                QStringLiteral("BILL_ID=%1 RESOURCE_ID=%2").arg(billId).arg(chosenId),
+                                QStringLiteral("%1 × %2").arg(chosenName).arg(*quantity))
+            || !guard.commit()) {
             appMessages().plain(SaveFailed);
             return;
         }
@@ -447,6 +453,7 @@ void TfrmConsume::spbDeleteClick()
     }
     // The marked line goes, whatever row the cursor happens to stand on.
     const int rowId = SG_Bill->GetHiddenValue(QStringLiteral("记录号"), marked.first()).toInt();
+    const QString itemName = SG_Bill->GetCellByTitle(marked.first(), QStringLiteral("消费项目"));
     {
         TransactionGuard guard;
         const std::optional<bool> paid =
@@ -455,7 +462,9 @@ void TfrmConsume::spbDeleteClick()
             appMessages().plain(QStringLiteral("已经结过账！"));
             return;
         }
-        if (!paid || rowId <= 0 || !TBillInfoObj().DeleteBillLine(rowId) || !guard.commit()) {
+        if (!paid || rowId <= 0 || !TBillInfoObj().DeleteBillLine(rowId)
+            || !AuditLog::Write(QStringLiteral("删除消费项目"), QStringLiteral("BILL.ROW_ID=%1").arg(rowId), itemName)
+            || !guard.commit()) {
             appMessages().plain(QStringLiteral("删除失败！"));
             return;
         }

@@ -3,6 +3,7 @@
 // its writes in one transaction, and refreshes the list.
 #include "frmDestineListUnit.h"
 
+#include "AuditLog.h"
 #include "ConsumeClassUnit.h"
 #include "DestineClassUnit.h"
 #include "RoomClassUnit.h"
@@ -119,7 +120,11 @@ bool TfrmDestineList::startConsume(const Reservation &r)
     account.STATE = StateCode::Valid;
     account.GROUP_FLAG = StateCode::OwnAccount;
     return TBillAccountInfoObj().AddBillAccount(account) && TRoomInfo().MarkRoomConsuming(r.roomId)
-        && TDestineInfoObj().SetPayState(r.destineId, StateCode::Consuming) && guard.commit();
+        && TDestineInfoObj().SetPayState(r.destineId, StateCode::Consuming)
+        && AuditLog::Write(QStringLiteral("点单"),
+                           QStringLiteral("DESTINE_ID=%1 BILL_ID=%2 ROOM_ID=%3").arg(r.destineId).arg(account.BILL_ID).arg(r.roomId),
+                           QStringLiteral("开始消费：%1 %2").arg(r.servName, r.roomName))
+        && guard.commit();
 }
 
 // ---- 结帐 ----
@@ -193,7 +198,10 @@ bool TfrmDestineList::convert(const Reservation &r, PayState state, int roomId, 
         && (state == PayState::Booked ? rooms.MarkRoomBooked(roomId) : rooms.MarkRoomConsuming(roomId))
         && rooms.ReleaseRoom(r.roomId, r.destineId)
         && TBillInfoObj().ChangeDestineRoom(r.destineId, roomId, roomName, roomTypeId)
-        && TConsumeInfoObj().ChangeConsumeRoom(r.destineId, roomId, roomName, roomTypeId) && guard.commit();
+        && TConsumeInfoObj().ChangeConsumeRoom(r.destineId, roomId, roomName, roomTypeId)
+        && AuditLog::Write(QStringLiteral("转换"), QStringLiteral("DESTINE_ID=%1 ROOM_ID=%2").arg(r.destineId).arg(roomId),
+                           QStringLiteral("%1 从 %2 转到 %3").arg(r.servName, r.roomName, roomName))
+        && guard.commit();
     if (!moved)
         appMessages().plain(QStringLiteral("转换失败！"));
     return moved;
@@ -237,7 +245,10 @@ void TfrmDestineList::spbGroupBillClick()
             : std::nullopt;
         const std::optional<bool> targetOpen =
             open && *open ? destines.HasPayState(*targetDestine, StateCode::Consuming) : std::nullopt;
-        joined = targetOpen && *targetOpen && TBillInfoObj().JoinWholeAccount(*billId, targetBillId) && guard.commit();
+        joined = targetOpen && *targetOpen && TBillInfoObj().JoinWholeAccount(*billId, targetBillId)
+            && AuditLog::Write(QStringLiteral("合并"), QStringLiteral("BILL_ID=%1 TARGET_BILL_ID=%2").arg(*billId).arg(targetBillId),
+                               QStringLiteral("%1 的帐单合并到帐单 %2").arg(r->roomName).arg(targetBillId))
+            && guard.commit();
     }
     if (!joined) {
         appMessages().plain(QStringLiteral("合并失败！"));
@@ -309,6 +320,8 @@ bool TfrmDestineList::cancelReservation(const Reservation &r, PayState state)
             return false;
     }
     return TRoomInfo().ReleaseRoom(r.roomId, r.destineId) && TDestineInfoObj().DeleteDestine(r.destineId)
+        && AuditLog::Write(QStringLiteral("撤消预约"), QStringLiteral("DESTINE_ID=%1 ROOM_ID=%2").arg(r.destineId).arg(r.roomId),
+                           QStringLiteral("%1 %2 %3").arg(r.servName, r.roomName, r.startTime))
         && guard.commit();
 }
 

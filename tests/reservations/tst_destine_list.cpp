@@ -66,13 +66,26 @@ class FakePayBill : public QDialog {
 public:
     static inline QStringList opened;
 
-    Q_INVOKABLE int OpenPayBill(int destineId, const QString &cardName, const QString &startTime,
+    Q_INVOKABLE int Open(int destineId, const QString &cardName, const QString &startTime,
                                 const QString &roomName, const QString &roomTypeName)
     {
         opened << QStringList{QString::number(destineId), cardName, startTime, roomName, roomTypeName}.join(
             QLatin1Char('|'));
         return QDialog::Rejected;
     }
+};
+
+// Stands in for the customer windows: records which opening each button called, for whom.
+class FakeCustomerWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    static inline QStringList opened;
+
+    Q_INVOKABLE void ShowConsumeHistory(int servId) { opened << QStringLiteral("history %1").arg(servId); }
+    Q_INVOKABLE void ShowComments(int servId) { opened << QStringLiteral("comments %1").arg(servId); }
+    Q_INVOKABLE void ShowPhotos(int servId) { opened << QStringLiteral("photos %1").arg(servId); }
+    Q_INVOKABLE void ShowSpecialDays(int servId) { opened << QStringLiteral("days %1").arg(servId); }
 };
 
 // The logged-in desk: the query pool, a scripted modal runner and staff member 1.
@@ -742,16 +755,32 @@ void TestDestineList::customerWindowsByClassName()
     const int withoutFile = desk.f.booking(desk.room(QStringLiteral("B厅")), at(12), QStringLiteral("JF0"), 0);
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("1"));
+    const char *buttons[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4"};
+    const QStringList classes{QStringLiteral("TfrmConsumeHistory"), QStringLiteral("TfrmServComment"),
+                              QStringLiteral("TfrmServImage"), QStringLiteral("TfrmServSpeDay")};
+
+    // Without the customer windows in the program the user is told, and nothing opens.
+    clickReservation(form, withFile);
+    for (const char *button : buttons)
+        click(&form, QLatin1String(button));
+    QStringList missing;
+    for (const QString &name : classes)
+        missing << QStringLiteral("窗体类 %1 不存在").arg(name);
+    QCOMPARE(db.messages.texts(), missing);
+
+    db.messages.clear();
+    FakeCustomerWindow::opened.clear();
+    for (const QString &name : classes)
+        FormRegistry::add(name, [] { return static_cast<QWidget *>(new FakeCustomerWindow); });
+    // A reservation without a customer file opens none of them.
     clickReservation(form, withoutFile);
     click(&form, QStringLiteral("SpeedButton1"));
-    QVERIFY(db.messages.shown.isEmpty());
-    // These windows come with the customer subsystem; until then the user is told.
+    QVERIFY(FakeCustomerWindow::opened.isEmpty());
     clickReservation(form, withFile);
-    for (const char *button : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4"})
+    for (const char *button : buttons)
         click(&form, QLatin1String(button));
-    QCOMPARE(db.messages.texts(),
-             (QStringList{QStringLiteral("窗体类 TfrmConsumeHistory 不存在"), QStringLiteral("窗体类 TfrmServComment 不存在"),
-                          QStringLiteral("窗体类 TfrmServImage 不存在"), QStringLiteral("窗体类 TfrmServSpeDay 不存在")}));
+    QCOMPARE(FakeCustomerWindow::opened, (QStringList{"history 9", "comments 9", "photos 9", "days 9"}));
+    QVERIFY(db.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestDestineList)

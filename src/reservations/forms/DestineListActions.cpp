@@ -148,7 +148,7 @@ void TfrmDestineList::spbPayBillClick()
     WindowByName checkout(QStringLiteral("TfrmPayBill"), this);
     if (!checkout)
         return;
-    checkout.open("OpenPayBill", Q_ARG(int, r->destineId), Q_ARG(QString, r->cardName), Q_ARG(QString, r->startTime),
+    checkout.open("Open", Q_ARG(int, r->destineId), Q_ARG(QString, r->cardName), Q_ARG(QString, r->startTime),
                   Q_ARG(QString, r->roomName), Q_ARG(QString, r->roomTypeName));
     refreshAfterAction();
 }
@@ -346,37 +346,33 @@ void TfrmDestineList::spbViewBillClick()
 
 // ---- customer windows ----
 
-void TfrmDestineList::openCustomerWindow(const QString &className, const char *method, bool withFlag)
+void TfrmDestineList::openCustomerWindow(const QString &className, const char *method)
 {
     const QString servId = SG_DestineList->isEmpty() ? QString() : edtServID->text().trimmed();
     if (servId.isEmpty() || servId == QStringLiteral("0"))
         return;
     WindowByName window(className, this);
-    if (!window)
-        return;
-    // These windows show themselves modally for one customer (flag "0").
-    if (withFlag)
-        window.call(method, Q_ARG(QString, QStringLiteral("0")), Q_ARG(int, servId.toInt()));
-    else
+    // Each of these windows shows itself modally for the one customer.
+    if (window)
         window.call(method, Q_ARG(int, servId.toInt()));
 }
 
 void TfrmDestineList::SpeedButton1Click()
 {
-    openCustomerWindow(QStringLiteral("TfrmConsumeHistory"), "ShowConsumeHistory", true);
+    openCustomerWindow(QStringLiteral("TfrmConsumeHistory"), "ShowConsumeHistory");
 }
 
 void TfrmDestineList::SpeedButton2Click()
 {
-    openCustomerWindow(QStringLiteral("TfrmServComment"), "ShowComments", true);
+    openCustomerWindow(QStringLiteral("TfrmServComment"), "ShowComments");
 }
 
 void TfrmDestineList::SpeedButton3Click()
 {
-    openCustomerWindow(QStringLiteral("TfrmServImage"), "ShowPhotos", false);
+    openCustomerWindow(QStringLiteral("TfrmServImage"), "ShowPhotos");
 }
 
 void TfrmDestineList::SpeedButton4Click()
 {
-    openCustomerWindow(QStringLiteral("TfrmServSpeDay"), "ShowSpecialDays", false);
+    openCustomerWindow(QStringLiteral("TfrmServSpeDay"), "ShowSpecialDays");
 }

@@ -113,7 +113,7 @@ private:
     bool convert(const Reservation &reservation, PayState state, int roomId, const QString &roomName,
                  int roomTypeId);
     bool cancelReservation(const Reservation &reservation, PayState state);
-    void openCustomerWindow(const QString &className, const char *method, bool withFlag);
+    void openCustomerWindow(const QString &className, const char *method);
 
     QMap<QString, QLineEdit *> details; // object name -> detail edit
     QLineEdit *edtServID = nullptr;

@@ -15,8 +15,9 @@ export QT_QPA_PLATFORM=offscreen
 build-bench/bin/bench_sumgrid "$@"
 # The report forms only read.
 build-bench/bin/bench_reports "$sample" "$@"
-# These two write to the sample (the board marks booked rooms), so each gets a fresh copy.
-for bench in bench_room_board bench_hotpaths; do
+build-bench/bin/bench_customers "$sample" "$@"
+# These write to the sample (the board marks booked rooms), so each gets a fresh copy.
+for bench in bench_room_board bench_hotpaths bench_front_desk; do
   rm -rf build-bench/run && cp -r "$sample" build-bench/run
   "build-bench/bin/$bench" build-bench/run "$@"
 done

@@ -195,6 +195,18 @@ bool TBillInfoObj::JoinAccount(int billId, int targetBillId)
                        {{"account", account}, {"merged", StateCode::Combined}, {"billId", billId}});
 }
 
+bool TBillInfoObj::JoinWholeAccount(int billId, int targetBillId)
+{
+    const std::optional<int> own = GetAccountOfBill(billId);
+    const std::optional<int> target = GetAccountOfBill(targetBillId);
+    // Joining one's own account would leave it with no host bill at all.
+    if (!own || !target || *own <= 0 || *target <= 0 || *own == *target)
+        return false;
+    return sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :target, GROUP_FLAG = :merged "
+                                      "WHERE BILL_ACCOUNT = :own"),
+                       {{"target", *target}, {"merged", StateCode::Combined}, {"own", *own}});
+}
+
 bool TBillInfoObj::ChangeDestineRoom(int destineId, int roomId, const QString &roomName, int roomTypeId)
 {
     return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
@@ -376,6 +388,14 @@ std::optional<bool> TBillAccountInfoObj::IsGroupedBill(int billId)
 {
     return sql.exists(QStringLiteral("SELECT BILL_ID FROM BILL_ACCOUNT WHERE BILL_ID = :billId AND GROUP_FLAG = :merged"),
                       {{"billId", billId}, {"merged", StateCode::Combined}});
+}
+
+std::optional<bool> TBillAccountInfoObj::HostsMergedBills(int billId)
+{
+    return sql.exists(QStringLiteral("SELECT A.BILL_ID FROM BILL_ACCOUNT A JOIN BILL_ACCOUNT B "
+                                     "ON B.BILL_ACCOUNT = A.BILL_ACCOUNT AND B.BILL_ID <> A.BILL_ID "
+                                     "WHERE A.BILL_ID = :billId AND A.GROUP_FLAG = :own AND B.GROUP_FLAG = :merged"),
+                      {{"billId", billId}, {"own", StateCode::OwnAccount}, {"merged", StateCode::Combined}});
 }
 
 std::optional<KeyedTexts> TBillAccountInfoObj::ListMergeCandidates(int roomId, const QDate &day)

@@ -130,6 +130,10 @@ public:
     // Moves the bill under the target bill's account, flagged as merged. False, changing
     // nothing, when the target bill has no account to join.
     bool JoinAccount(int billId, int targetBillId);
+    // Moves the bill's whole account (the bill and every bill merged into it) under the target
+    // bill's account, each flagged merged, so no bill of it is left without a host to pay it.
+    // False, changing nothing, when either bill has no account or both already share one.
+    bool JoinWholeAccount(int billId, int targetBillId);
     bool ChangeDestineRoom(int destineId, int roomId, const QString &roomName, int roomTypeId);
 
     // Every month ("yyyy-MM") that has bill lines, newest first.
@@ -209,6 +213,8 @@ public:
     // The highest account number, 0 when there is none.
     std::optional<int> GetMaxBillAccount();
     std::optional<bool> IsGroupedBill(int billId);
+    // Whether other bills have been merged into the bill's own account.
+    std::optional<bool> HostsMergedBills(int billId);
     // Occupied rooms with an open bill on day that roomId's bill can be combined with: every one
     // but roomId itself and rooms whose bill was combined into another account that day.
     // Text ROOM_NAME, key DESTINE_ID.

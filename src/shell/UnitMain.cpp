@@ -12,6 +12,7 @@
 #include "f_Public.h"
 #include "uDAL.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,6 +98,12 @@ const ToolSpec ToolButtons[] = {
     {"spbViewBill", "查询", "tb_viewbill", QKeyCombination(Qt::Key_unknown)},
     {"spbWnl", "万年历", "tb_wnl", QKeyCombination(Qt::Key_unknown)},
     {"SpeedButton24", "列表", "tb_list", Qt::ALT | Qt::Key_M},
+};
+
+// The toolbar buttons that act on the front-desk list, with the function name each must pass.
+const std::pair<const char *, const char *> FrontDeskActions[] = {
+    {"spbGetBill", "点单"},  {"spbPayBill", "结帐"},    {"spbConvBill", "转换"},
+    {"spbGroupBill", "合并"}, {"spbCancelBill", "撤消"}, {"spbViewBill", "查询"},
 };
 
 struct PanelSpec {
@@ -330,8 +337,28 @@ void TfrmMain::buildToolBar()
                                                             QKeySequence(tool.accelerator).toString(QKeySequence::NativeText)));
         }
         row->addWidget(button);
+        for (const auto &[action, function] : FrontDeskActions)
+            if (qstrcmp(tool.name, action) == 0)
+                connect(button, &QToolButton::clicked, this,
+                        [this, action, function] { FrontDeskAction(QLatin1String(action), QString::fromUtf8(function)); });
     }
     row->addStretch();
+}
+
+void TfrmMain::FrontDeskAction(const QString &actionButton, const QString &functionName)
+{
+    if (!PassFunctionGate(functionName))
+        return;
+    // With the list open the action works on its chosen reservation; otherwise the first press
+    // opens today's list, where the user chooses one.
+    if (currentForm && currentClass == DestineListClass) {
+        if (auto *action = currentForm->findChild<QAbstractButton *>(actionButton))
+            action->click();
+        return;
+    }
+    CloseWorkForm();
+    if (ShowWorkForm(DestineListClass))
+        QMetaObject::invokeMethod(currentForm, "OpenDestineList", Q_ARG(QString, QStringLiteral("1")));
 }
 
 void TfrmMain::buildNavPanels()
@@ -430,8 +457,13 @@ void TfrmMain::timeDdTimer()
     // Until the board is part of the program this check is all a tick costs.
     if (!FormRegistry::contains(className))
         return;
-    if (ShowWorkForm(className) && className == RoomBoardClass)
-        QMetaObject::invokeMethod(currentForm, "OpenRoomBoard", Q_ARG(QString, QStringLiteral("1")));
+    if (ShowWorkForm(className)) {
+        // The forms of a day open for today, as the navigation opens them.
+        if (className == RoomBoardClass)
+            QMetaObject::invokeMethod(currentForm, "OpenRoomBoard", Q_ARG(QString, QStringLiteral("1")));
+        else if (className == DestineListClass)
+            QMetaObject::invokeMethod(currentForm, "OpenDestineList", Q_ARG(QString, QStringLiteral("1")));
+    }
     if (!lastError.isEmpty())
         return; // tried again at the next tick
     timer->stop();

@@ -26,6 +26,7 @@ public:
     // The window title starts with this; the embedded form's caption and one blank follow.
     static inline const QString BannerText = QStringLiteral("Talvori 餐厅房台预订前台系统 ");
     static inline const QString RoomBoardClass = QStringLiteral("TfrmRoomListNew");
+    static inline const QString DestineListClass = QStringLiteral("TfrmDestineList");
 
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -39,6 +40,9 @@ public:
     // previous form is closed by then).
     bool ShowWorkForm(const QString &className);
     void CloseWorkForm();
+    // A front-desk toolbar button: after the function gate, runs the open list's hidden action
+    // button of that name, or opens today's list.
+    void FrontDeskAction(const QString &actionButton, const QString &functionName);
     QWidget *CurrentWorkForm() const { return currentForm; }
     QString CurrentWorkFormClass() const { return currentForm ? currentClass : QString(); }
     QString workFormError() const { return lastError; }

@@ -18,6 +18,7 @@ private slots:
     void chargesOfABill();
     void mergedAccountListsAndCharges();
     void joinWithoutTargetAccountChangesNothing();
+    void joiningAHostMovesItsWholeAccount();
     void discountFee_data();
     void discountFee();
     void isFeeResource_data();
@@ -307,6 +308,40 @@ void TestBilling::joinWithoutTargetAccountChangesNothing()
     QVERIFY(!TBillInfoObj().JoinAccount(bill, 777));
     QCOMPARE(TBillInfoObj().GetAccountOfBill(bill).value(), account);
     QVERIFY(!TBillAccountInfoObj().IsGroupedBill(bill).value());
+}
+
+void TestBilling::joiningAHostMovesItsWholeAccount()
+{
+    TestDatabase db;
+    Shop shop(db);
+    const int type = shop.roomType("包间");
+    auto openRoom = [&](const QString &name, int servId) {
+        return shop.openBill(shop.reservation(servId, name, "2026-06-15 18:00:00", shop.room(name, type), "JF1"));
+    };
+    const int host = openRoom("牡丹厅", 1);
+    const int guest = openRoom("芙蓉厅", 2);
+    const int target = openRoom("海棠厅", 3);
+    const int alone = openRoom("兰花厅", 4);
+    QVERIFY(TBillInfoObj().JoinAccount(guest, host));
+    QVERIFY(TBillAccountInfoObj().HostsMergedBills(host).value());
+    QVERIFY(!TBillAccountInfoObj().HostsMergedBills(guest).value());
+    QVERIFY(!TBillAccountInfoObj().HostsMergedBills(target).value());
+
+    // Joining within one account, or with a bill that has none, would orphan bills: refused.
+    QVERIFY(!TBillInfoObj().JoinWholeAccount(guest, host));
+    QVERIFY(!TBillInfoObj().JoinWholeAccount(host, 4711));
+    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(host).value());
+
+    const int targetAccount = TBillInfoObj().GetAccountOfBill(target).value();
+    QVERIFY(TBillInfoObj().JoinWholeAccount(host, target));
+    QCOMPARE(TBillInfoObj().GetBillsOfAccount(targetAccount).value(), (QList<int>{host, guest, target}));
+    QVERIFY(TBillAccountInfoObj().IsGroupedBill(host).value());
+    QVERIFY(TBillAccountInfoObj().IsGroupedBill(guest).value());
+    QVERIFY(!TBillAccountInfoObj().IsGroupedBill(target).value());
+    QVERIFY(TBillAccountInfoObj().HostsMergedBills(target).value());
+    QVERIFY(!TBillAccountInfoObj().HostsMergedBills(host).value());
+    QCOMPARE(TBillInfoObj().GetBillsOfAccount(TBillInfoObj().GetAccountOfBill(alone).value()).value(), QList<int>{alone});
+    QVERIFY(db.messages.texts().isEmpty());
 }
 
 void TestBilling::discountFee_data()

@@ -67,6 +67,23 @@ public slots:
     void OpenRoomBoard(const QString &mode) { modes.append(mode); }
 };
 
+// Stands in for the front-desk list: counts the presses of its hidden 点单 button.
+class TstDestineList : public QWidget {
+    Q_OBJECT
+public:
+    TstDestineList()
+    {
+        auto *getBill = new QPushButton(QStringLiteral("点单"), this);
+        getBill->setObjectName(QStringLiteral("spbGetBill"));
+        getBill->hide();
+        connect(getBill, &QPushButton::clicked, this, [this] { ++orders; });
+    }
+    QStringList modes;
+    int orders = 0;
+public slots:
+    void OpenDestineList(const QString &mode, const QDate & = QDate()) { modes.append(mode); }
+};
+
 TALVORI_REGISTER_FORM(TstPlainForm)
 TALVORI_REGISTER_FORM(TstRefusingForm)
 
@@ -123,6 +140,7 @@ private slots:
     void quoteIsRefusedBeforeTheDatabase();
     void loginFillsStatusBarAndUser();
     void timerOpensTheBoardOnceItExists();
+    void frontDeskToolbarOpensTheListThenActs();
     void startProgramAndExit();
     void enterMovesFocusExceptInMemo();
     void waitWindowTexts();
@@ -404,6 +422,33 @@ void TestShell::timerOpensTheBoardOnceItExists()
     QCOMPARE(main.CurrentWorkForm(), board);
     QCOMPARE(board->modes, QStringList{"1"});
     QVERIFY(!main.timeDd()->isActive());
+}
+
+void TestShell::frontDeskToolbarOpensTheListThenActs()
+{
+    TestDatabase db;
+    FormRegistry::add(TfrmMain::DestineListClass, [] { return static_cast<QWidget *>(new TstDestineList); });
+    TfrmMain main;
+    auto *getBill = main.findChild<QToolButton *>(QStringLiteral("spbGetBill"));
+
+    // Nobody without the right: refused, the open form stays.
+    appState().UserType = QStringLiteral("B");
+    appState().UserId = QStringLiteral("42");
+    QVERIFY(main.ShowWorkForm(QStringLiteral("TstPlainForm")));
+    getBill->click();
+    QCOMPARE(main.CurrentWorkFormClass(), QStringLiteral("TstPlainForm"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("您无权限操作,请与管理员联系！")});
+
+    // The first press opens today's list in place of the form, the second acts in it.
+    appState().UserType = QStringLiteral("A");
+    getBill->click();
+    auto *list = qobject_cast<TstDestineList *>(main.CurrentWorkForm());
+    QVERIFY(list);
+    QCOMPARE(list->modes, QStringList{"1"});
+    QCOMPARE(list->orders, 0);
+    getBill->click();
+    QCOMPARE(main.CurrentWorkForm(), list);
+    QCOMPARE(list->orders, 1);
 }
 
 void TestShell::startProgramAndExit()

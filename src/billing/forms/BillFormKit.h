@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The small pieces the ordering and bill windows are built from, so that every caption,
+// accessible name and button behaves alike.
+namespace BillFormKit {
+
+// A caption's words without the closing colon, as a screen reader should say them.
+QString spokenLabel(const QString &caption);
+
+// A button that never acts as the dialog's default: Enter belongs to the fields.
+QPushButton *button(const QString &objectName, const QString &caption, QWidget *parent);
+
+// A read-only line edit.
+QLineEdit *readOnlyField(const QString &objectName, QWidget *parent);
+
+// Puts the caption and the control into the next row of grid at column pair (column, column + 1);
+// the control's accessible name is the caption's words. Returns the caption.
+QLabel *addLabelled(QGridLayout *grid, int row, int column, const QString &caption, QWidget *control);
+
+} // namespace BillFormKit

@@ -1,0 +1,576 @@
+#include "frmDestineListUnit.h"
+
+#include "ComboKeyBox.h"
+#include "DataTypeEdit.h"
+#include "DestineClassUnit.h"
+#include "FormRegistry.h"
+#include "PayBillClassUnit.h"
+#include "SumGrid.h"
+#include "UnitFunction.h"
+
+#include "AppState.h"
+#include "Clock.h"
+
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TALVORI_REGISTER_FORM(TfrmDestineList)
+
+namespace {
+
+const QString NotConsumed = QStringLiteral("未消费");
+const QString NotPaid = QStringLiteral("未结账");
+const QString PaidWord = QStringLiteral("已结账");
+const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+
+// The five lines of a tile, taken from one row of the day's list.
+const QStringList TileLines{QStringLiteral("预定档案编号"), QStringLiteral("客房类型名称"), QStringLiteral("客房名称"),
+                            QStringLiteral("消费状态"), QStringLiteral("所持卡")};
+
+// The slot a day starts in at this hour, as the slot box's key.
+QString slotKeyOfNow()
+{
+    return DestineSlot::keyOf(DestineSlot::ofHour(appClock().now().time().hour()));
+}
+
+// A whole amount as the customer history shows it, halves to the even number.
+QString roundedAmount(double value)
+{
+    return QString::number(std::nearbyint(value), 'f', 0);
+}
+
+} // namespace
+
+TfrmDestineList::TfrmDestineList(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmDestineList"));
+    setWindowTitle(QStringLiteral("前台预定列表"));
+    buildControls();
+}
+
+TfrmDestineList::~TfrmDestineList() = default;
+
+void TfrmDestineList::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->addWidget(buildFilters());
+    auto *body = new QHBoxLayout;
+    body->addWidget(buildTiles(), 3);
+    body->addWidget(buildDetailPanel(), 2);
+    root->addLayout(body, 1);
+
+    // The detail grid holds the chosen reservation; nobody looks at it.
+    SG_DestineList = new TSumGrid(this);
+    SG_DestineList->setObjectName(QStringLiteral("SG_DestineList"));
+    SG_DestineList->setAccessibleName(QStringLiteral("预定明细"));
+    SG_DestineList->setOnDrowRowColor([](TSumGrid *grid, int row, QColor &colour) {
+        const QString state = grid->GetCellByTitle(row, QStringLiteral("消费状态"));
+        if (state == NotConsumed)
+            colour = Qt::gray;
+        else if (state == NotPaid)
+            colour = Qt::green; // lime
+        else if (state == PaidWord)
+            colour = Qt::red;
+    });
+    SG_DestineList->hide();
+
+    // The six actions: started by the main window's toolbar, never seen here.
+    addAction(QStringLiteral("spbCancelBill"), QStringLiteral("撤消预约"), &TfrmDestineList::spbCancelBillClick);
+    addAction(QStringLiteral("spbViewBill"), QStringLiteral("查看消费"), &TfrmDestineList::spbViewBillClick);
+    addAction(QStringLiteral("spbGetBill"), QStringLiteral("点单"), &TfrmDestineList::spbGetBillClick);
+    addAction(QStringLiteral("spbPayBill"), QStringLiteral("结帐"), &TfrmDestineList::spbPayBillClick);
+    addAction(QStringLiteral("spbConvBill"), QStringLiteral("转换"), &TfrmDestineList::spbConvBillClick);
+    addAction(QStringLiteral("spbGroupBill"), QStringLiteral("合并"), &TfrmDestineList::spbGroupBillClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmDestineList::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &TfrmDestineList::Timer2Timer);
+    Timer2->start();
+    Timer2Timer();
+    colourTiles();
+}
+
+QWidget *TfrmDestineList::buildFilters()
+{
+    auto *bar = new QWidget(this);
+    auto *line = new QHBoxLayout(bar);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto addLabelled = [&](const QString &caption, QWidget *control) {
+        auto *label = new QLabel(caption, bar);
+        label->setBuddy(control);
+        control->setAccessibleName(caption);
+        line->addWidget(label);
+        line->addWidget(control);
+    };
+    tBegTime = new QDateEdit(bar);
+    tBegTime->setObjectName(QStringLiteral("tBegTime"));
+    tBegTime->setDisplayFormat(QStringLiteral("yyyy年-MM月-dd日"));
+    tBegTime->setCalendarPopup(true);
+    tBegTime->setDate(appClock().today());
+    addLabelled(QStringLiteral("查询日期"), tBegTime);
+    cmbDayFlag = new TComboKeyBox(bar);
+    cmbDayFlag->setObjectName(QStringLiteral("cmbDayFlag"));
+    cmbDayFlag->AddKeyItem(QStringLiteral("午餐"), DestineSlot::Midday);
+    cmbDayFlag->AddKeyItem(QStringLiteral("晚餐"), DestineSlot::Evening);
+    cmbDayFlag->setItemIndex(-1);
+    addLabelled(QStringLiteral("午晚选择"), cmbDayFlag);
+    cmbRoomType = new TComboKeyBox(bar);
+    cmbRoomType->setObjectName(QStringLiteral("cmbRoomType"));
+    cmbRoomType->setMinimumContentsLength(8);
+    addLabelled(QStringLiteral("客房类型"), cmbRoomType);
+    line->addStretch(1);
+
+    edtDesNum = new TDataTypeEdit(bar);
+    edtDesNum->setObjectName(QStringLiteral("edtDesNum"));
+    edtDesNum->setReadOnly(true);
+    edtDesNum->setFocusPolicy(Qt::NoFocus);
+    edtDesNum->setAccessibleName(QStringLiteral("当前占用客房数"));
+    edtDesNum->setMaximumWidth(180);
+    line->addWidget(edtDesNum);
+    bitPrev = new QPushButton(QStringLiteral("上一页&x"), bar);
+    bitPrev->setObjectName(QStringLiteral("bitPrev"));
+    bitNext = new QPushButton(QStringLiteral("下一页&z"), bar);
+    bitNext->setObjectName(QStringLiteral("bitNext"));
+    line->addWidget(bitPrev);
+    line->addWidget(bitNext);
+    Label22 = new QLabel(bar);
+    Label22->setObjectName(QStringLiteral("Label22"));
+    Label22->setAccessibleName(QStringLiteral("时间"));
+    QFont clockFont = Label22->font();
+    clockFont.setPointSizeF(clockFont.pointSizeF() * 1.3);
+    Label22->setFont(clockFont);
+    line->addSpacing(12);
+    line->addWidget(Label22);
+
+    connect(bitPrev, &QPushButton::clicked, this, &TfrmDestineList::bitPrevClick);
+    connect(bitNext, &QPushButton::clicked, this, &TfrmDestineList::bitNextClick);
+    connect(cmbRoomType, &QComboBox::currentIndexChanged, this, &TfrmDestineList::cmbRoomTypeChange);
+    connect(cmbDayFlag, &QComboBox::currentIndexChanged, this, &TfrmDestineList::cmbRoomTypeChange);
+    return bar;
+}
+
+QWidget *TfrmDestineList::buildTiles()
+{
+    auto *board = new QWidget(this);
+    auto *grid = new QGridLayout(board);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    for (int i = 0; i < TilesPerPage; ++i) {
+        auto *tile = new QTextEdit(board);
+        tile->setObjectName(QStringLiteral("meo%1").arg(i + 1));
+        tile->setReadOnly(true);
+        tile->setFocusPolicy(Qt::StrongFocus);
+        tile->setTextInteractionFlags(Qt::NoTextInteraction);
+        tile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tile->setMinimumSize(120, 96);
+        tile->setAutoFillBackground(true);
+        tile->installEventFilter(this);
+        tile->viewport()->installEventFilter(this);
+        grid->addWidget(tile, i / TilesPerRow, i % TilesPerRow);
+        tiles.append(tile);
+        tileTexts.append(QString());
+    }
+    return board;
+}
+
+QLineEdit *TfrmDestineList::addDetail(const QString &name, const QString &caption)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setAccessibleName(caption);
+    details.insert(name, edit);
+    return edit;
+}
+
+QWidget *TfrmDestineList::buildDetailPanel()
+{
+    auto *panel = new QWidget(this);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString &caption, QWidget *field) {
+        auto *label = new QLabel(caption, panel);
+        label->setBuddy(field);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    };
+
+    // The phone time: month, day and clock time in three boxes.
+    auto *phoneTime = new QWidget(panel);
+    auto *parts = new QHBoxLayout(phoneTime);
+    parts->setContentsMargins(0, 0, 0, 0);
+    QLineEdit *month = addDetail(QStringLiteral("edtMonth"), QStringLiteral("来电时间 月"));
+    QLineEdit *day = addDetail(QStringLiteral("edtDay"), QStringLiteral("来电时间 日"));
+    QLineEdit *time = addDetail(QStringLiteral("edtTime"), QStringLiteral("来电时间 时刻"));
+    month->setMaximumWidth(40);
+    day->setMaximumWidth(40);
+    parts->addWidget(month);
+    parts->addWidget(new QLabel(QStringLiteral("月"), phoneTime));
+    parts->addWidget(day);
+    parts->addWidget(new QLabel(QStringLiteral("日"), phoneTime));
+    parts->addWidget(time, 1);
+    addRow(QStringLiteral("来电时间"), phoneTime);
+
+    const QList<std::pair<const char *, const char *>> fields{
+        {"edtPhone", "电话号码"},    {"edtName", "姓名"},        {"edtSex", "性别"},
+        {"edtCard", "所持卡"},       {"edtWorkUnit", "单位"},    {"edtWorkFunction", "职务"},
+        {"edtFavourite", "喜好"},    {"edtPost", "邮政编号"},    {"edtCarNbr", "车牌号码"},
+        {"edtRecommend", "客源"},    {"edtRoomType", "房台类型"}, {"edtRoomName", "房台编号"},
+        {"edtPecRecord", "备注"},    {"edtPrepareTime", "预定时间"}, {"edtAverConsume", "平均消费"},
+        {"edtPrvCharge", "前消费额"}};
+    for (const auto &[name, caption] : fields) {
+        const QString words = QString::fromUtf8(caption);
+        addRow(words, addDetail(QLatin1String(name), words));
+    }
+    edtServID = addDetail(QStringLiteral("edtServID"), QStringLiteral("客户编号"));
+    edtServID->hide();
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+
+    // The customer's windows: history, comments, photos, special days.
+    auto *buttons = new QHBoxLayout;
+    const QList<std::tuple<const char *, const char *, QStyle::StandardPixmap, void (TfrmDestineList::*)()>> specs{
+        {"SpeedButton1", "消费历史", QStyle::SP_FileDialogDetailedView, &TfrmDestineList::SpeedButton1Click},
+        {"SpeedButton2", "客户留言", QStyle::SP_MessageBoxInformation, &TfrmDestineList::SpeedButton2Click},
+        {"SpeedButton3", "客户相片", QStyle::SP_DesktopIcon, &TfrmDestineList::SpeedButton3Click},
+        {"SpeedButton4", "记念日", QStyle::SP_FileDialogInfoView, &TfrmDestineList::SpeedButton4Click}};
+    for (const auto &[name, caption, icon, handler] : specs) {
+        auto *button = new QToolButton(panel);
+        button->setObjectName(QLatin1String(name));
+        button->setText(QString::fromUtf8(caption));
+        button->setAccessibleName(button->text());
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setMinimumWidth(72);
+        connect(button, &QToolButton::clicked, this, handler);
+        buttons->addWidget(button);
+        customerButtons.append(button);
+    }
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+    return panel;
+}
+
+QPushButton *TfrmDestineList::addAction(const QString &name, const QString &caption,
+                                        void (TfrmDestineList::*handler)())
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->hide();
+    connect(button, &QPushButton::clicked, this, handler);
+    actions.insert(name, button);
+    return button;
+}
+
+void TfrmDestineList::OpenDestineList(const QString &mode, const QDate &day)
+{
+    const QDateTime now = appClock().now();
+    tBegTime->setDate(mode == QStringLiteral("0") && day.isValid() ? day : now.date());
+    const QString slot = slotKeyOfNow();
+    {
+        const QSignalBlocker quiet(cmbDayFlag);
+        cmbDayFlag->SelectKey(slot);
+    }
+    listReservations(0, slot);
+    TDestineInfoObj().MarkDestinedRooms();
+    {
+        const QSignalBlocker quiet(cmbRoomType);
+        TFunction().FillRoomTypeList(cmbRoomType);
+        cmbRoomType->setItemIndex(-1);
+    }
+    currentPage = 1;
+    showPage();
+    Timer1->start();
+    show();
+}
+
+bool TfrmDestineList::listReservations(int roomTypeId, const QString &slotKey)
+{
+    const std::optional<int> rows =
+        TDestineInfoObj().ShowDestineList(tileList, roomTypeId, DestineSlot::fromKey(slotKey), tBegTime->date());
+    if (!rows)
+        return false; // the statement has said why; the tiles stay as they are
+    edtDesNum->setText(QStringLiteral("当前占用客房数:") + QString::number(*rows));
+    return true;
+}
+
+void TfrmDestineList::showPage()
+{
+    drawPage();
+    countPages();
+}
+
+void TfrmDestineList::drawPage()
+{
+    // Only tiles whose text changes are rewritten: the list is read every 3 seconds and mostly
+    // stays the same.
+    bool ended = false; // drawing stops at the first row past the end or without a phone time
+    for (int i = 0; i < TilesPerPage; ++i) {
+        const int row = (currentPage - 1) * TilesPerPage + i;
+        ended = ended || row >= tileList.rows.size() || tileList.cell(row, QStringLiteral("预定时间")).trimmed().isEmpty();
+        QStringList lines;
+        if (!ended)
+            for (const QString &title : TileLines)
+                lines.append(tileList.cell(row, title).trimmed());
+        const QString text = lines.join(QLatin1Char('\n'));
+        if (tileTexts[i] == text)
+            continue;
+        tileTexts[i] = text;
+        tiles[i]->setPlainText(text);
+        tiles[i]->setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+    colourTiles();
+}
+
+void TfrmDestineList::colourTiles()
+{
+    for (int i = 0; i < TilesPerPage; ++i) {
+        QTextEdit *tile = tiles[i];
+        const QString state = tileTexts[i].section(QLatin1Char('\n'), 3, 3);
+        QPalette palette = tile->palette();
+        QColor background = palette.color(QPalette::Window);
+        QColor text = Qt::black;
+        Qt::CursorShape cursor = Qt::ArrowCursor;
+        if (state == NotConsumed) {
+            background = SkyBlue;
+        } else if (state == NotPaid) {
+            background = Qt::red;
+            text = Qt::white; // black on red is hard to read across the room
+            cursor = Qt::PointingHandCursor;
+        } else if (state == PaidWord) {
+            background = Qt::white;
+            cursor = Qt::PointingHandCursor;
+        }
+        if (palette.color(QPalette::Base) != background || palette.color(QPalette::Text) != text) {
+            palette.setColor(QPalette::Base, background);
+            palette.setColor(QPalette::Text, text);
+            tile->setPalette(palette);
+        }
+        tile->viewport()->setCursor(cursor);
+    }
+}
+
+void TfrmDestineList::countPages()
+{
+    const int rows = int(tileList.rows.size());
+    pageCount = rows < TilesPerPage ? 1 : (rows + TilesPerPage - 1) / TilesPerPage;
+}
+
+void TfrmDestineList::bitPrevClick()
+{
+    if (currentPage > 1)
+        --currentPage;
+    drawPage();
+}
+
+void TfrmDestineList::bitNextClick()
+{
+    if (currentPage < pageCount)
+        ++currentPage;
+    drawPage();
+}
+
+void TfrmDestineList::cmbRoomTypeChange()
+{
+    // Without a room type the filters wait for the next tick of the timer.
+    if (cmbRoomType->ItemIndex() < 0)
+        return;
+    if (!listReservations(cmbRoomType->SelectedKey().toInt(), cmbDayFlag->SelectedKey()))
+        return;
+    currentPage = 1;
+    showPage();
+}
+
+void TfrmDestineList::Timer1Timer()
+{
+    // An error box of a failing statement runs its own event loop; a running timer would open a
+    // new refresh, and a new box, inside it every 3 seconds.
+    const bool running = Timer1->isActive();
+    Timer1->stop();
+    const int roomTypeId = cmbRoomType->ItemIndex() < 0 ? 0 : cmbRoomType->SelectedKey().toInt();
+    const QString slot = cmbDayFlag->SelectedKey() == DestineSlot::Midday ? DestineSlot::Midday : DestineSlot::Evening;
+    // The page stays where the user turned it, even when the list has become shorter.
+    if (listReservations(roomTypeId, slot))
+        drawPage();
+    if (running)
+        Timer1->start();
+}
+
+void TfrmDestineList::Timer2Timer()
+{
+    const QTime now = appClock().now().time();
+    const int hour12 = now.hour() % 12 == 0 ? 12 : now.hour() % 12;
+    Label22->setText((now.hour() < 12 ? QStringLiteral("AM:") : QStringLiteral("PM:"))
+                     + QStringLiteral("%1:%2:%3")
+                           .arg(hour12, 2, 10, QLatin1Char('0'))
+                           .arg(now.minute(), 2, 10, QLatin1Char('0'))
+                           .arg(now.second(), 2, 10, QLatin1Char('0')));
+}
+
+void TfrmDestineList::refreshAfterAction()
+{
+    // After an action the whole day of the slot running now is shown, and the filter boxes say
+    // so, so the next tick of the timer shows the same.
+    const QString slot = slotKeyOfNow();
+    {
+        const QSignalBlocker quietTypes(cmbRoomType);
+        const QSignalBlocker quietSlots(cmbDayFlag);
+        cmbRoomType->setItemIndex(-1);
+        cmbDayFlag->SelectKey(slot);
+    }
+    if (!listReservations(0, slot))
+        return;
+    currentPage = 1;
+    showPage();
+}
+
+void TfrmDestineList::meo1Click(int tile)
+{
+    if (tile < 0 || tile >= TilesPerPage)
+        return;
+    selectedTile = tile;
+    GetSelectedDestine();
+}
+
+bool TfrmDestineList::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto tileOf = [this](QObject *object) -> int {
+        for (int i = 0; i < tiles.size(); ++i)
+            if (object == tiles[i] || object == tiles[i]->viewport())
+                return i;
+        return -1;
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (const int tile = tileOf(watched); tile >= 0)
+            meo1Click(tile);
+        break;
+    case QEvent::FocusIn: {
+        // Tabbing onto a tile chooses it as a click does.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        const int tile = tileOf(watched);
+        if (tile >= 0 && tile != selectedTile && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+            meo1Click(tile);
+        break;
+    }
+    case QEvent::FocusOut: {
+        // The chosen reservation is the one whose tile holds the focus: moving the focus
+        // elsewhere in the form drops it; another window taking the keyboard does not.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (tileOf(watched) == selectedTile && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+            selectedTile = -1;
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int TfrmDestineList::GetSelectedDestine()
+{
+    if (selectedTile < 0)
+        return 0;
+    bool isNumber = false;
+    const int destineId = tileTexts[selectedTile].section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&isNumber);
+    if (!isNumber || destineId <= 0)
+        return 0;
+    if (!TDestineInfoObj().ShowDestine(*SG_DestineList, destineId, tBegTime->date()))
+        return 0;
+    // The picker may have moved to another day since the tiles were drawn: then there is
+    // nothing to act on.
+    if (SG_DestineList->isEmpty())
+        return 0;
+    SG_DestineList->SelectAllRows(true);
+    SG_DestineListClick();
+    tiles[selectedTile]->setFocus();
+    return destineId;
+}
+
+void TfrmDestineList::clearDetails()
+{
+    for (QLineEdit *edit : std::as_const(details))
+        edit->clear();
+}
+
+void TfrmDestineList::SG_DestineListClick()
+{
+    if (SG_DestineList->isEmpty() || !SG_DestineList->HasSelectEd())
+        return;
+    clearDetails();
+    const int row = SG_DestineList->SelectedRows().constFirst();
+    const auto visible = [&](const char *title) { return SG_DestineList->GetCellByTitle(row, QString::fromUtf8(title)); };
+    const auto hidden = [&](const char *field) { return SG_DestineList->GetHiddenValue(QString::fromUtf8(field), row); };
+
+    const QString state = visible("消费状态");
+    const bool paid = state == PaidWord;
+    const bool consuming = state == NotPaid;
+    const bool booked = state == NotConsumed;
+    actions[QStringLiteral("spbCancelBill")]->setEnabled(booked);
+    actions[QStringLiteral("spbGroupBill")]->setEnabled(consuming);
+    actions[QStringLiteral("spbPayBill")]->setEnabled(consuming);
+    actions[QStringLiteral("spbGetBill")]->setEnabled(!paid);
+    actions[QStringLiteral("spbConvBill")]->setEnabled(!paid);
+
+    const QString phoneTime = visible("预定时间");
+    details[QStringLiteral("edtMonth")]->setText(phoneTime.mid(5, 2));
+    details[QStringLiteral("edtDay")]->setText(phoneTime.mid(8, 2));
+    details[QStringLiteral("edtTime")]->setText(phoneTime.mid(11, 8));
+    details[QStringLiteral("edtName")]->setText(visible("姓名"));
+    details[QStringLiteral("edtRoomType")]->setText(visible("客房类型名称"));
+    details[QStringLiteral("edtRoomName")]->setText(visible("客房名称"));
+    details[QStringLiteral("edtPrepareTime")]->setText(visible("开始时间"));
+    details[QStringLiteral("edtSex")]->setText(hidden("性别"));
+    details[QStringLiteral("edtPhone")]->setText(hidden("来电号码"));
+    details[QStringLiteral("edtCard")]->setText(hidden("所持卡"));
+    details[QStringLiteral("edtWorkUnit")]->setText(hidden("单位"));
+    details[QStringLiteral("edtWorkFunction")]->setText(hidden("职务"));
+    details[QStringLiteral("edtFavourite")]->setText(hidden("喜好"));
+    edtServID->setText(hidden("客户编号"));
+    details[QStringLiteral("edtPost")]->setText(hidden("邮编"));
+    details[QStringLiteral("edtCarNbr")]->setText(hidden("车牌号"));
+    details[QStringLiteral("edtRecommend")]->setText(hidden("客源名称").trimmed());
+    details[QStringLiteral("edtPecRecord")]->setText(hidden("备注"));
+    showCustomerHistory(edtServID->text().toInt());
+}
+
+void TfrmDestineList::showCustomerHistory(int servId)
+{
+    TPayBillInfoObj payments;
+    const std::optional<int> visits = payments.CountPaidVisits(servId);
+    const std::optional<double> total = visits ? payments.GetTotalConsumption(servId) : std::nullopt;
+    const std::optional<double> last = total ? payments.GetLastConsumption(servId) : std::nullopt;
+    if (!last)
+        return;
+    const QString average = *visits > 0 ? roundedAmount(*total / *visits) : QStringLiteral("0");
+    details[QStringLiteral("edtAverConsume")]->setText(average + QStringLiteral("元  消费") + QString::number(*visits)
+                                                       + QStringLiteral("次"));
+    if (*last > 0)
+        details[QStringLiteral("edtPrvCharge")]->setText(roundedAmount(*last) + QStringLiteral(" 元"));
+}

@@ -1,0 +1,787 @@
+#include "frmDestineListUnit.h"
+
+#include "ComboKeyBox.h"
+#include "DataTypeEdit.h"
+#include "FormRegistry.h"
+#include "SumGrid.h"
+#include "UnitDataConnPool.h"
+#include "uDAL.h"
+
+#include "FormHelpers.h"
+#include "RecordFixture.h"
+#include "ScriptedModalRunner.h"
+#include "TestDatabase.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace FormHelpers;
+
+// The front-desk list and its six actions, driven through the tiles and the hidden action
+// buttons on a small database; the windows it opens are answered by a scripted modal runner.
+class TestDestineList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void paging_data();
+    void paging();
+    void tilesShowFiveLinesAndTheirColour();
+    void givenDayAndClock();
+    void filtersAndTimer();
+    void detailPanelAndActionButtons();
+    void actionsWithoutAReservation_data();
+    void actionsWithoutAReservation();
+
+    void orderingStartsOnceThenOnlyOpens();
+    void failingStepRollsTheActionBack();
+    void cancelling();
+    void cancellingAHostOfMergedBillsIsRefused();
+    void cancellingAFutureBookingKeepsTheEatingParty();
+    void combineRefusals();
+    void combiningAHostMovesItsWholeAccount();
+    void convertIntoABookedSlotIsRefused();
+    void convertMarksTheRooms_data();
+    void convertMarksTheRooms();
+    void afterAnActionTheWholeCurrentSlotIsShown();
+    void checkoutHandOff();
+    void viewOfAMergedBill();
+    void customerWindowsByClassName();
+};
+
+namespace {
+
+const QDate Today(2026, 6, 15);
+
+QDateTime at(int hour, int day = 0) { return QDateTime(Today.addDays(day), QTime(hour, 0)); }
+
+// Stands in for the checkout window: records how the front desk opened it.
+class FakePayBill : public QDialog {
+    Q_OBJECT
+
+public:
+    static inline QStringList opened;
+
+    Q_INVOKABLE int Open(int destineId, const QString &cardName, const QString &startTime,
+                                const QString &roomName, const QString &roomTypeName)
+    {
+        opened << QStringList{QString::number(destineId), cardName, startTime, roomName, roomTypeName}.join(
+            QLatin1Char('|'));
+        return QDialog::Rejected;
+    }
+};
+
+// Stands in for the customer windows: records which opening each button called, for whom.
+class FakeCustomerWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    static inline QStringList opened;
+
+    Q_INVOKABLE void ShowConsumeHistory(int servId) { opened << QStringLiteral("history %1").arg(servId); }
+    Q_INVOKABLE void ShowComments(int servId) { opened << QStringLiteral("comments %1").arg(servId); }
+    Q_INVOKABLE void ShowPhotos(int servId) { opened << QStringLiteral("photos %1").arg(servId); }
+    Q_INVOKABLE void ShowSpecialDays(int servId) { opened << QStringLiteral("days %1").arg(servId); }
+};
+
+// The logged-in desk: the query pool, a scripted modal runner and staff member 1.
+struct Desk {
+    explicit Desk(TestDatabase &database)
+        : db(database)
+        , f(database)
+        , pool(database.connection())
+    {
+        setDBPool(&pool);
+        appState().modalRunner = &runner;
+        appState().UserId = QStringLiteral("1");
+        type = f.roomType(QStringLiteral("大包间"));
+    }
+    ~Desk()
+    {
+        appState().modalRunner = nullptr;
+        setDBPool(nullptr);
+    }
+
+    int room(const QString &name, const QString &useState = QStringLiteral("0")) { return f.room(name, type, useState); }
+    // An open bill for a reservation that started ordering.
+    int consuming(int roomId, int hour = 12, const QString &name = QStringLiteral("张三"), int servId = 1)
+    {
+        const int destine = f.booking(roomId, at(hour), QStringLiteral("JF1"), servId, name);
+        f.openBill(destine);
+        return destine;
+    }
+    int billOf(int destine)
+    {
+        return db.value("SELECT BILL_ID FROM CONSUME WHERE DESTINE_ID = :d", {{"d", destine}}).toInt();
+    }
+    void merge(int guestDestine, int hostDestine)
+    {
+        db.exec("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :a, GROUP_FLAG = '1' WHERE BILL_ID = :b",
+                {{"a", f.accountOf(billOf(hostDestine))}, {"b", billOf(guestDestine)}});
+    }
+    QString roomOf(int destine)
+    {
+        return db.value("SELECT ROOM_NAME FROM DESTINE WHERE DESTINE_ID = :d", {{"d", destine}}).toString();
+    }
+    // The chooser picks the entry shown as text and confirms.
+    void willChoose(const QString &text)
+    {
+        runner.steps << [text](QDialog &dialog) {
+            choose(control<TComboKeyBox>(&dialog, QStringLiteral("cmbRoom")), text);
+            click(&dialog, QStringLiteral("spbOk"));
+            return dialog.result();
+        };
+    }
+
+    TestDatabase &db;
+    RecordFixture f;
+    TDBPool pool;
+    ScriptedModalRunner runner;
+    int type = 0;
+};
+
+QString tile(TfrmDestineList &form, int i)
+{
+    return control<QTextEdit>(&form, QStringLiteral("meo%1").arg(i))->toPlainText();
+}
+
+QColor tileColour(TfrmDestineList &form, int i)
+{
+    return control<QTextEdit>(&form, QStringLiteral("meo%1").arg(i))->palette().color(QPalette::Base);
+}
+
+// Clicks the tile that shows the reservation.
+void clickReservation(TfrmDestineList &form, int destineId)
+{
+    for (int i = 1; i <= TfrmDestineList::TilesPerPage; ++i)
+        if (tile(form, i).section(QLatin1Char('\n'), 0, 0) == QString::number(destineId)) {
+            form.meo1Click(i - 1);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no tile shows reservation %1").arg(destineId)));
+}
+
+QStringList firstLines(TfrmDestineList &form)
+{
+    QStringList ids;
+    for (int i = 1; i <= TfrmDestineList::TilesPerPage; ++i)
+        if (!tile(form, i).isEmpty())
+            ids << tile(form, i).section(QLatin1Char('\n'), 0, 0);
+    return ids;
+}
+
+// The audit log's actions, oldest first.
+QStringList auditActions(TestDatabase &db)
+{
+    return db.value("SELECT GROUP_CONCAT(ACTION, ',') FROM (SELECT ACTION FROM AUDIT_LOG ORDER BY ROW_ID)")
+        .toString()
+        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+QString detail(TfrmDestineList &form, const char *name) { return control<QLineEdit>(&form, QLatin1String(name))->text(); }
+
+} // namespace
+
+void TestDestineList::initTestCase()
+{
+    FormRegistry::add(QStringLiteral("TfrmPayBill"), [] { return static_cast<QWidget *>(new FakePayBill); });
+}
+
+void TestDestineList::paging_data()
+{
+    QTest::addColumn<int>("reservations");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("20") << 20 << 1;
+    QTest::newRow("25") << 25 << 2;
+}
+
+void TestDestineList::paging()
+{
+    QFETCH(int, reservations);
+    QFETCH(int, pages);
+    TestDatabase db;
+    Desk desk(db);
+    QList<int> ids;
+    for (int i = 1; i <= reservations; ++i)
+        ids << desk.f.booking(desk.room(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'))), at(12));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    QCOMPARE(form.PageCount(), pages);
+    QCOMPARE(control<TDataTypeEdit>(&form, QStringLiteral("edtDesNum"))->text(),
+             QStringLiteral("当前占用客房数:%1").arg(reservations));
+    for (int i = 0; i < 3; ++i)
+        click(&form, QStringLiteral("bitNext"));
+    QCOMPARE(form.CurrentPage(), pages);
+    const int first = (pages - 1) * TfrmDestineList::TilesPerPage;
+    QCOMPARE(firstLines(form).first(), QString::number(ids.at(first)));
+    QCOMPARE(firstLines(form).size(), reservations - first);
+    if (pages > 1) {
+        QCOMPARE(tile(form, 6), QString());
+        QCOMPARE(tileColour(form, 6), form.palette().color(QPalette::Window));
+    }
+    for (int i = 0; i < 3; ++i)
+        click(&form, QStringLiteral("bitPrev"));
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(firstLines(form).size(), qMin(reservations, 20));
+}
+
+void TestDestineList::tilesShowFiveLinesAndTheirColour()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int booked = desk.f.booking(desk.room(QStringLiteral("A厅")), at(12));
+    const int eating = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
+    const int paid = desk.f.booking(desk.room(QStringLiteral("C厅")), at(11), QStringLiteral("JF4"));
+    db.exec("UPDATE DESTINE SET CARD_ID = :card WHERE DESTINE_ID = :d", {{"card", desk.f.card(QStringLiteral("金卡"))}, {"d", booked}});
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    QCOMPARE(tile(form, 1), QStringLiteral("%1\n大包间\nA厅\n未消费\n金卡").arg(booked));
+    QCOMPARE(tile(form, 2), QStringLiteral("%1\n大包间\nB厅\n未结账\n").arg(eating));
+    QCOMPARE(tile(form, 3), QStringLiteral("%1\n大包间\nC厅\n已结账\n").arg(paid));
+    QCOMPARE(tileColour(form, 1), QColor(0xA6, 0xCA, 0xF0));
+    QCOMPARE(tileColour(form, 2), QColor(Qt::red));
+    QCOMPARE(tileColour(form, 3), QColor(Qt::white));
+    QCOMPARE(tileColour(form, 4), form.palette().color(QPalette::Window));
+    QVERIFY(control<QTimer>(&form, QStringLiteral("Timer1"))->isActive());
+    QCOMPARE(control<QTimer>(&form, QStringLiteral("Timer1"))->interval(), 3000);
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestDestineList::givenDayAndClock()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int room = desk.room(QStringLiteral("A厅"));
+    desk.f.booking(room, at(12));
+    const int tomorrow = desk.f.booking(room, at(12, 1));
+    db.clock.set(QDateTime(Today, QTime(13, 5, 9)));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("0"), Today.addDays(1));
+    QCOMPARE(control<QDateEdit>(&form, QStringLiteral("tBegTime"))->date(), Today.addDays(1));
+    QCOMPARE(firstLines(form), QStringList{QString::number(tomorrow)});
+    form.Timer2Timer();
+    QCOMPARE(control<QLabel>(&form, QStringLiteral("Label22"))->text(), QStringLiteral("PM:01:05:09"));
+    db.clock.set(QDateTime(Today, QTime(0, 30)));
+    form.Timer2Timer();
+    QCOMPARE(control<QLabel>(&form, QStringLiteral("Label22"))->text(), QStringLiteral("AM:12:30:00"));
+}
+
+void TestDestineList::filtersAndTimer()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int small = desk.f.roomType(QStringLiteral("小包间"));
+    const int noon = desk.f.booking(desk.room(QStringLiteral("A厅")), at(12));
+    const int evening = desk.f.booking(desk.room(QStringLiteral("B厅")), at(18));
+    const int smallEvening = desk.f.booking(desk.f.room(QStringLiteral("S厅"), small), at(19));
+    for (int i = 0; i < 22; ++i)
+        desk.f.booking(desk.room(QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0'))), at(11));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    auto *slotBox = control<TComboKeyBox>(&form, QStringLiteral("cmbDayFlag"));
+    auto *types = control<TComboKeyBox>(&form, QStringLiteral("cmbRoomType"));
+    QCOMPARE(slotBox->currentText(), QStringLiteral("午餐"));
+    QCOMPARE(types->ItemIndex(), -1);
+    QCOMPARE(form.PageCount(), 2);
+
+    // The timer keeps the page the user turned to.
+    click(&form, QStringLiteral("bitNext"));
+    form.Timer1Timer();
+    QCOMPARE(form.CurrentPage(), 2);
+
+    // Without a room type the slot waits for the timer.
+    const QStringList before = firstLines(form);
+    choose(slotBox, QStringLiteral("晚餐"));
+    QCOMPARE(firstLines(form), before);
+    form.Timer1Timer();
+    QCOMPARE(form.CurrentPage(), 2);
+    click(&form, QStringLiteral("bitPrev"));
+    QCOMPARE(firstLines(form), (QStringList{QString::number(evening), QString::number(smallEvening)}));
+
+    choose(types, QStringLiteral("小包间"));
+    QCOMPARE(firstLines(form), QStringList{QString::number(smallEvening)});
+    choose(slotBox, QStringLiteral("午餐"));
+    QVERIFY(firstLines(form).isEmpty());
+    QCOMPARE(control<TDataTypeEdit>(&form, QStringLiteral("edtDesNum"))->text(), QStringLiteral("当前占用客房数:0"));
+    Q_UNUSED(noon);
+}
+
+void TestDestineList::detailPanelAndActionButtons()
+{
+    TestDatabase db;
+    Desk desk(db);
+    desk.f.customer(1, QStringLiteral("张三"), QStringLiteral("13800000000"));
+    // Two earlier paid visits: 100.5 and 201.
+    for (double due : {100.5, 201.0}) {
+        const int visit = desk.f.booking(desk.room(QStringLiteral("旧%1").arg(due)), at(12, -7), QStringLiteral("JF4"));
+        desk.f.pay(desk.f.openBill(visit), due);
+    }
+    const int booked = desk.f.booking(desk.room(QStringLiteral("A厅")), at(12));
+    const int eating = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")), 12, QStringLiteral("李四"), 2);
+    db.exec("UPDATE DESTINE SET PHONE_TIME = '2026-06-14 09:08:07', PEC_RECORD = '靠窗' WHERE DESTINE_ID = :d",
+            {{"d", booked}});
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    clickReservation(form, booked);
+    QCOMPARE(form.GetSelectedDestine(), booked);
+    const QStringList shown{detail(form, "edtMonth"), detail(form, "edtDay"), detail(form, "edtTime"),
+                            detail(form, "edtName"), detail(form, "edtPhone"), detail(form, "edtSex"),
+                            detail(form, "edtRoomName"), detail(form, "edtRoomType"), detail(form, "edtPrepareTime"),
+                            detail(form, "edtPecRecord"), detail(form, "edtServID"), detail(form, "edtAverConsume"),
+                            detail(form, "edtPrvCharge")};
+    QCOMPARE(shown, (QStringList{"06", "14", "09:08:07", "张三", "13800000000", "男", "A厅", "大包间",
+                                 "2026-06-15 12:00:00", "靠窗", "1", "151元  消费2次", "201 元"}));
+    auto enabled = [&](const char *name) { return control<QPushButton>(&form, QLatin1String(name))->isEnabled(); };
+    QCOMPARE((QList<bool>{enabled("spbCancelBill"), enabled("spbGetBill"), enabled("spbConvBill"),
+                          enabled("spbGroupBill"), enabled("spbPayBill")}),
+             (QList<bool>{true, true, true, false, false}));
+    clickReservation(form, eating);
+    QCOMPARE(detail(form, "edtName"), QStringLiteral("李四"));
+    QCOMPARE(detail(form, "edtAverConsume"), QStringLiteral("0元  消费0次"));
+    QVERIFY(detail(form, "edtPrvCharge").isEmpty());
+    QCOMPARE((QList<bool>{enabled("spbCancelBill"), enabled("spbGetBill"), enabled("spbConvBill"),
+                          enabled("spbGroupBill"), enabled("spbPayBill")}),
+             (QList<bool>{false, true, true, true, true}));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestDestineList::actionsWithoutAReservation_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("点单") << "spbGetBill" << "请选择进行消费的客房！";
+    QTest::newRow("结帐") << "spbPayBill" << "请选择进行结帐的客房！";
+    QTest::newRow("转换") << "spbConvBill" << "请选择要转换的列表！";
+    QTest::newRow("合并") << "spbGroupBill" << "请选择要合并的列表！";
+    QTest::newRow("撤消") << "spbCancelBill" << "请选择要撤消的列表！";
+    QTest::newRow("查看") << "spbViewBill" << "请选择要查看的消费列表！";
+}
+
+void TestDestineList::actionsWithoutAReservation()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, message);
+    TestDatabase db;
+    Desk desk(db);
+    const int destine = desk.f.booking(desk.room(QStringLiteral("A厅")), at(12));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    // An empty tile, and a tile of a day the picker no longer shows: nothing to act on.
+    form.meo1Click(5);
+    click(&form, action);
+    clickReservation(form, destine);
+    control<QDateEdit>(&form, QStringLiteral("tBegTime"))->setDate(Today.addDays(1));
+    // The handler itself, as the button of a booked reservation may be off.
+    QVERIFY(QMetaObject::invokeMethod(&form, qPrintable(action + QStringLiteral("Click"))));
+    QCOMPARE(db.messages.texts(), (QStringList{message, message}));
+    QCOMPARE(desk.runner.runs, 0);
+    QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 0);
+    QCOMPARE(desk.f.count(QStringLiteral("DESTINE")), 1);
+}
+
+void TestDestineList::orderingStartsOnceThenOnlyOpens()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int room = desk.room(QStringLiteral("A厅"), QStringLiteral("1"));
+    const int destine = desk.f.booking(room, at(12), QStringLiteral("JF0"), 7, QStringLiteral("王五"));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    QStringList opened;
+    const auto ordering = [&](QDialog &dialog) {
+        opened << dialog.objectName() + QLatin1Char('|') + control<QLabel>(&dialog, QStringLiteral("labInfo"))->text();
+        return int(QDialog::Rejected);
+    };
+    desk.runner.steps << ordering << ordering;
+    clickReservation(form, destine);
+    click(&form, QStringLiteral("spbGetBill"));
+
+    const int bill = desk.billOf(destine);
+    QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 1);
+    QCOMPARE(db.value("SELECT SERV_ID || '|' || SERV_NAME || '|' || ROOM_ID || '|' || ROOM_NAME || '|' || MANAGER_ID "
+                      "|| '|' || CREATE_DATE || '|' || STATE FROM CONSUME").toString(),
+             QStringLiteral("7|王五|%1|A厅|1|2026-06-15 12:00:00|G0A").arg(room));
+    QCOMPARE(db.value("SELECT BILL_ID || '|' || BILL_ACCOUNT || '|' || GROUP_FLAG FROM BILL_ACCOUNT").toString(),
+             QStringLiteral("%1|1|0").arg(bill));
+    QCOMPARE(desk.f.useState(room), QStringLiteral("2"));
+    QCOMPARE(desk.f.payState(destine), QStringLiteral("JF1"));
+    QCOMPARE(opened, QStringList{QStringLiteral("frmConsume|客户姓名:王五    帐单号:%1").arg(bill)});
+    QCOMPARE(tile(form, 1).section(QLatin1Char('\n'), 3, 3), QStringLiteral("未结账"));
+
+    clickReservation(form, destine);
+    click(&form, QStringLiteral("spbGetBill"));
+    QCOMPARE(desk.runner.runs, 2);
+    QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 1);
+    QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 1);
+    QCOMPARE(auditActions(db), QStringList{QStringLiteral("点单")});
+    QCOMPARE(db.value("SELECT KEYS FROM AUDIT_LOG").toString(),
+             QStringLiteral("DESTINE_ID=%1 BILL_ID=%2 ROOM_ID=%3").arg(destine).arg(bill).arg(room));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestDestineList::failingStepRollsTheActionBack()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int room = desk.room(QStringLiteral("A厅"), QStringLiteral("1"));
+    const int free = desk.room(QStringLiteral("B厅"));
+    const int destine = desk.f.booking(room, at(12));
+    // Every write of a room's state fails, after the consumption record was written.
+    db.exec("CREATE TRIGGER no_room_writes BEFORE UPDATE ON ROOM BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    clickReservation(form, destine);
+    click(&form, QStringLiteral("spbGetBill"));
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("点单失败！"));
+    QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 0);
+    QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 0);
+    QCOMPARE(desk.f.payState(destine), QStringLiteral("JF0"));
+    QCOMPARE(desk.runner.runs, 0);
+
+    db.messages.clear();
+    desk.willChoose(QStringLiteral("B厅"));
+    clickReservation(form, destine);
+    click(&form, QStringLiteral("spbConvBill"));
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("转换失败！"));
+    QVERIFY(!db.messages.texts().contains(QStringLiteral("转换成功！")));
+    QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
+    QCOMPARE(desk.f.useState(free), QStringLiteral("0"));
+    QVERIFY(auditActions(db).isEmpty());
+}
+
+void TestDestineList::cancelling()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int bookedRoom = desk.room(QStringLiteral("A厅"), QStringLiteral("1"));
+    const int eatingRoom = desk.room(QStringLiteral("B厅"), QStringLiteral("2"));
+    const int booked = desk.f.booking(bookedRoom, at(12));
+    const int eating = desk.consuming(eatingRoom);
+    desk.f.line(desk.billOf(eating), desk.f.item(QStringLiteral("茶"), 10), 1, desk.f.method(QStringLiteral("正常")));
+    const int paid = desk.f.booking(desk.room(QStringLiteral("C厅")), at(11), QStringLiteral("JF4"));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+
+    clickReservation(form, paid);
+    form.spbCancelBillClick(); // the button is off for a paid reservation; the handler refuses too
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("已经结过账！")});
+
+    // Answered with Cancel: nothing changes and no transaction stays open.
+    db.messages.clear();
+    db.messages.answers << MessageButton::Cancel;
+    clickReservation(form, eating);
+    // The button is off for a party that is eating; the handler still asks before it cancels one
+    // that started ordering at another desk since the tile was clicked.
+    QVERIFY(!control<QPushButton>(&form, QStringLiteral("spbCancelBill"))->isEnabled());
+    form.spbCancelBillClick();
+    QCOMPARE(db.messages.shown.size(), 1);
+    QCOMPARE(db.messages.shown.first().text, QStringLiteral("已经开始消费,确定撤消吗!"));
+    QCOMPARE(db.messages.shown.first().buttons, MessageButton::Ok | MessageButton::Cancel);
+    QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 1);
+    QCOMPARE(desk.f.count(QStringLiteral("BILL")), 1);
+    QCOMPARE(desk.f.payState(eating), QStringLiteral("JF1"));
+    QVERIFY(detail(form, "edtName").isEmpty());
+    {
+        TransactionGuard none;
+        QVERIFY(none.active());
+    }
+
+    // Answered with OK: the party and its consumption go, the room is free.
+    db.messages.clear();
+    db.messages.answers << MessageButton::Ok;
+    clickReservation(form, eating);
+    form.spbCancelBillClick();
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("撤消成功!"));
+    QCOMPARE(db.messages.shown.last().caption, QStringLiteral("提示"));
+    QCOMPARE(db.messages.shown.last().icon, MessageIcon::Information);
+    QCOMPARE(desk.f.count(QStringLiteral("CONSUME")) + desk.f.count(QStringLiteral("BILL"))
+                 + desk.f.count(QStringLiteral("BILL_ACCOUNT")),
+             0);
+    QCOMPARE(desk.f.useState(eatingRoom), QStringLiteral("0"));
+
+    // A booking goes without a question.
+    db.messages.clear();
+    clickReservation(form, booked);
+    click(&form, QStringLiteral("spbCancelBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("撤消成功!")});
+    QCOMPARE(desk.f.count(QStringLiteral("DESTINE")), 1);
+    QCOMPARE(desk.f.useState(bookedRoom), QStringLiteral("0"));
+    QCOMPARE(firstLines(form), QStringList{QString::number(paid)});
+    QCOMPARE(auditActions(db), (QStringList{QStringLiteral("撤消预约"), QStringLiteral("撤消预约")}));
+}
+
+void TestDestineList::cancellingAHostOfMergedBillsIsRefused()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int host = desk.consuming(desk.room(QStringLiteral("A厅"), QStringLiteral("2")));
+    const int guest = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
+    desk.merge(guest, host);
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    clickReservation(form, host);
+    form.spbCancelBillClick();
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("其他客房的帐单已合并到该帐单，不能撤消！")});
+    QCOMPARE(desk.f.count(QStringLiteral("DESTINE")), 2);
+    QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 2);
+    QCOMPARE(desk.f.payState(host), QStringLiteral("JF1"));
+}
+
+void TestDestineList::cancellingAFutureBookingKeepsTheEatingParty()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int room = desk.room(QStringLiteral("A厅"), QStringLiteral("2"));
+    desk.consuming(room);
+    const int tomorrow = desk.f.booking(room, at(12, 1));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("0"), Today.addDays(1));
+    clickReservation(form, tomorrow);
+    click(&form, QStringLiteral("spbCancelBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("撤消成功!")});
+    QCOMPARE(desk.f.useState(room), QStringLiteral("2"));
+}
+
+void TestDestineList::combineRefusals()
+{
+    TestDatabase db;
+    Desk desk(db);
+    FakePayBill::opened.clear();
+    const int booked = desk.f.booking(desk.room(QStringLiteral("A厅"), QStringLiteral("1")), at(12));
+    const int paid = desk.f.booking(desk.room(QStringLiteral("B厅")), at(11), QStringLiteral("JF4"));
+    const int host = desk.consuming(desk.room(QStringLiteral("C厅"), QStringLiteral("2")));
+    const int guest = desk.consuming(desk.room(QStringLiteral("D厅"), QStringLiteral("2")));
+    const int alone = desk.consuming(desk.room(QStringLiteral("E厅"), QStringLiteral("2")));
+    desk.merge(guest, host);
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+
+    clickReservation(form, booked);
+    form.spbGroupBillClick();
+    QVERIFY(db.messages.shown.isEmpty());
+    clickReservation(form, paid);
+    form.spbGroupBillClick();
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("已经结过账！")});
+    clickReservation(form, guest);
+    click(&form, QStringLiteral("spbGroupBill"));
+    QCOMPARE(db.messages.shown.last().text, QStringLiteral("已经被合并!"));
+    QCOMPARE(db.messages.shown.last().caption, QStringLiteral("提醒"));
+    QCOMPARE(db.messages.shown.last().icon, MessageIcon::Warning);
+    QCOMPARE(desk.runner.runs, 0);
+
+    // The chooser closed without a choice changes nothing.
+    clickReservation(form, alone);
+    click(&form, QStringLiteral("spbGroupBill"));
+    QCOMPARE(desk.runner.runs, 1);
+    QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT WHERE GROUP_FLAG = '1'").toInt(), 1);
+
+    // A checkout of the merged bill alone is refused too.
+    db.messages.clear();
+    clickReservation(form, guest);
+    click(&form, QStringLiteral("spbPayBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("该客户已被合并买单，不必单独买单！")});
+    QVERIFY(FakePayBill::opened.isEmpty());
+}
+
+void TestDestineList::combiningAHostMovesItsWholeAccount()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int host = desk.consuming(desk.room(QStringLiteral("A厅"), QStringLiteral("2")));
+    const int guest = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
+    const int target = desk.consuming(desk.room(QStringLiteral("C厅"), QStringLiteral("2")));
+    desk.merge(guest, host);
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    desk.willChoose(QStringLiteral("C厅"));
+    clickReservation(form, host);
+    click(&form, QStringLiteral("spbGroupBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("合并成功！")});
+    const int account = desk.f.accountOf(desk.billOf(target));
+    QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT WHERE BILL_ACCOUNT = :a", {{"a", account}}).toInt(), 3);
+    QCOMPARE(db.value("SELECT GROUP_CONCAT(GROUP_FLAG, '') FROM (SELECT GROUP_FLAG FROM BILL_ACCOUNT ORDER BY BILL_ID)")
+                 .toString(),
+             QStringLiteral("110"));
+    QCOMPARE(auditActions(db), QStringList{QStringLiteral("合并")});
+}
+
+void TestDestineList::convertIntoABookedSlotIsRefused()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int destine = desk.f.booking(desk.room(QStringLiteral("A厅")), at(18));
+    // B is free now (midday) but booked for this evening.
+    desk.f.booking(desk.room(QStringLiteral("B厅")), at(19));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    choose(control<TComboKeyBox>(&form, QStringLiteral("cmbDayFlag")), QStringLiteral("晚餐"));
+    form.Timer1Timer();
+    desk.willChoose(QStringLiteral("B厅"));
+    clickReservation(form, destine);
+    click(&form, QStringLiteral("spbConvBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("B厅客房晚上已经预定,当日晚上不能再预定！")});
+    QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
+    QCOMPARE(db.value("SELECT GROUP_CONCAT(USE_STATE, '') FROM ROOM").toString(), QStringLiteral("00"));
+    QVERIFY(auditActions(db).isEmpty());
+}
+
+void TestDestineList::convertMarksTheRooms_data()
+{
+    QTest::addColumn<QString>("payState");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("oldRoomBefore");
+    QTest::addColumn<bool>("partyEatingInOldRoom");
+    QTest::addColumn<QString>("oldRoomAfter");
+    QTest::addColumn<QString>("newRoomAfter");
+    QTest::newRow("booked for now") << "JF0" << 0 << "1" << false << "0" << "1";
+    QTest::newRow("booked for tomorrow") << "JF0" << 1 << "0" << false << "0" << "1";
+    QTest::newRow("consuming") << "JF1" << 0 << "2" << false << "0" << "2";
+    QTest::newRow("tomorrow's, someone eating now") << "JF0" << 1 << "2" << true << "2" << "1";
+}
+
+void TestDestineList::convertMarksTheRooms()
+{
+    QFETCH(QString, payState);
+    QFETCH(int, day);
+    QFETCH(QString, oldRoomBefore);
+    QFETCH(bool, partyEatingInOldRoom);
+    QFETCH(QString, oldRoomAfter);
+    QFETCH(QString, newRoomAfter);
+    TestDatabase db;
+    Desk desk(db);
+    const int oldRoom = desk.room(QStringLiteral("A厅"), oldRoomBefore);
+    const int newRoom = desk.room(QStringLiteral("B厅"));
+    if (partyEatingInOldRoom)
+        desk.consuming(oldRoom, 11);
+    const int destine = payState == QStringLiteral("JF1") ? desk.consuming(oldRoom) : desk.f.booking(oldRoom, at(12, day));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("0"), Today.addDays(day));
+    desk.willChoose(QStringLiteral("B厅"));
+    clickReservation(form, destine);
+    click(&form, QStringLiteral("spbConvBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("转换成功！")});
+    QCOMPARE(desk.f.useState(oldRoom), oldRoomAfter);
+    QCOMPARE(desk.f.useState(newRoom), newRoomAfter);
+    QCOMPARE(db.value("SELECT ROOM_ID || '|' || ROOM_NAME || '|' || ROOM_TYPE_ID FROM DESTINE WHERE DESTINE_ID = :d",
+                      {{"d", destine}}).toString(),
+             QStringLiteral("%1|B厅|%2").arg(newRoom).arg(desk.type));
+    if (payState == QStringLiteral("JF1"))
+        QCOMPARE(db.value("SELECT ROOM_NAME FROM CONSUME WHERE DESTINE_ID = :d", {{"d", destine}}).toString(),
+                 QStringLiteral("B厅"));
+    QCOMPARE(auditActions(db), QStringList{QStringLiteral("转换")});
+}
+
+void TestDestineList::afterAnActionTheWholeCurrentSlotIsShown()
+{
+    TestDatabase db;
+    Desk desk(db);
+    db.clock.set(at(18));
+    const int small = desk.f.roomType(QStringLiteral("小包间"));
+    const int noon = desk.f.booking(desk.f.room(QStringLiteral("S厅"), small), at(12));
+    const int big = desk.f.booking(desk.room(QStringLiteral("A厅")), at(18));
+    const int other = desk.f.booking(desk.room(QStringLiteral("B厅")), at(19));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    auto *slotBox = control<TComboKeyBox>(&form, QStringLiteral("cmbDayFlag"));
+    auto *types = control<TComboKeyBox>(&form, QStringLiteral("cmbRoomType"));
+    choose(types, QStringLiteral("小包间"));
+    choose(slotBox, QStringLiteral("午餐"));
+    QCOMPARE(firstLines(form), QStringList{QString::number(noon)});
+
+    clickReservation(form, noon);
+    click(&form, QStringLiteral("spbCancelBill"));
+    QCOMPARE(firstLines(form), (QStringList{QString::number(big), QString::number(other)}));
+    QCOMPARE(types->ItemIndex(), -1);
+    QCOMPARE(slotBox->currentText(), QStringLiteral("晚餐"));
+    form.Timer1Timer();
+    QCOMPARE(firstLines(form), (QStringList{QString::number(big), QString::number(other)}));
+}
+
+void TestDestineList::checkoutHandOff()
+{
+    TestDatabase db;
+    Desk desk(db);
+    FakePayBill::opened.clear();
+    const int booked = desk.f.booking(desk.room(QStringLiteral("A厅"), QStringLiteral("1")), at(12));
+    const int eating = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
+    db.exec("UPDATE DESTINE SET CARD_ID = :card WHERE DESTINE_ID = :d", {{"card", desk.f.card(QStringLiteral("金卡"))}, {"d", eating}});
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    clickReservation(form, booked);
+    form.spbPayBillClick(); // booked: nothing happens
+    clickReservation(form, eating);
+    click(&form, QStringLiteral("spbPayBill"));
+    QCOMPARE(FakePayBill::opened,
+             QStringList{QStringLiteral("%1|金卡|2026-06-15 12:00:00|B厅|大包间").arg(eating)});
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestDestineList::viewOfAMergedBill()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int host = desk.consuming(desk.room(QStringLiteral("A厅"), QStringLiteral("2")));
+    const int guest = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
+    const int method = desk.f.method(QStringLiteral("正常"));
+    desk.f.line(desk.billOf(host), desk.f.item(QStringLiteral("烤鸭"), 88), 1, method);
+    desk.f.line(desk.billOf(guest), desk.f.item(QStringLiteral("饺子"), 20), 2, method);
+    desk.merge(guest, host);
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    QStringList seen;
+    const auto look = [&](QDialog &dialog) {
+        TSumGrid *bill = control<TSumGrid>(&dialog, QStringLiteral("SG_Bill"));
+        seen << columnOf(bill, QStringLiteral("消费项目")).join(QLatin1Char(','))
+                    + (control<TSumGrid>(&dialog, QStringLiteral("SG_GroupBill"))->isHidden() ? " own" : " account");
+        return int(QDialog::Rejected);
+    };
+    desk.runner.steps << look << look;
+    clickReservation(form, guest);
+    click(&form, QStringLiteral("spbViewBill"));
+    clickReservation(form, host);
+    click(&form, QStringLiteral("spbViewBill"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("饺子, own"), QStringLiteral("烤鸭,饺子, account")}));
+}
+
+void TestDestineList::customerWindowsByClassName()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int withFile = desk.f.booking(desk.room(QStringLiteral("A厅")), at(12), QStringLiteral("JF0"), 9);
+    const int withoutFile = desk.f.booking(desk.room(QStringLiteral("B厅")), at(12), QStringLiteral("JF0"), 0);
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    const char *buttons[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4"};
+    const QStringList classes{QStringLiteral("TfrmConsumeHistory"), QStringLiteral("TfrmServComment"),
+                              QStringLiteral("TfrmServImage"), QStringLiteral("TfrmServSpeDay")};
+
+    // Without the customer windows in the program the user is told, and nothing opens.
+    clickReservation(form, withFile);
+    for (const char *button : buttons)
+        click(&form, QLatin1String(button));
+    QStringList missing;
+    for (const QString &name : classes)
+        missing << QStringLiteral("窗体类 %1 不存在").arg(name);
+    QCOMPARE(db.messages.texts(), missing);
+
+    db.messages.clear();
+    FakeCustomerWindow::opened.clear();
+    for (const QString &name : classes)
+        FormRegistry::add(name, [] { return static_cast<QWidget *>(new FakeCustomerWindow); });
+    // A reservation without a customer file opens none of them.
+    clickReservation(form, withoutFile);
+    click(&form, QStringLiteral("SpeedButton1"));
+    QVERIFY(FakeCustomerWindow::opened.isEmpty());
+    clickReservation(form, withFile);
+    for (const char *button : buttons)
+        click(&form, QLatin1String(button));
+    QCOMPARE(FakeCustomerWindow::opened, (QStringList{"history 9", "comments 9", "photos 9", "days 9"}));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+QTEST_MAIN(TestDestineList)
+#include "tst_destine_list.moc"

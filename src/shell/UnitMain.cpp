@@ -683,6 +683,8 @@ bool TfrmMain::ShowWorkForm(const QString &className)
     if (!form)
         return false;
     form->setParent(workArea, Qt::Widget);
+    // The panel it was opened from stays behind it and must not show through.
+    form->setAutoFillBackground(true);
     currentForm = form;
     currentClass = className;
 

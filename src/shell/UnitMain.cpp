@@ -7,7 +7,6 @@
 #include "DestineClassUnit.h"
 #include "FormRegistry.h"
 #include "FunctionClassUnit.h"
-#include "FunctionTable.h"
 #include "Messages.h"
 #include "NavCommands.h"
 #include "QtProcessStarter.h"
@@ -60,10 +59,6 @@ struct ButtonSpec {
     const char *name;
     const char *words;
     const char *icon;
-    // An "open form" command: the working form and the function the gate asks for (group, item).
-    const char *form = nullptr;
-    int group = -1;
-    int item = -1;
 };
 
 struct SectionSpec {
@@ -125,9 +120,8 @@ const PanelSpec Panels[] = {
                 {"BitBtn3", "酒菜项目", "reso_item"}}},
     {"paBack", {{"b21", "卡类设置", "back_card"}, {"b22", "点单方式", "back_do"},
                 {"b23", "付款方式", "back_pay"}}},
-    {"paDep", {{"b11", "级别设置", "dep_level", "TManagerLeveForm", 5, 1},
-               {"b10", "部门组织", "dep_dept", "TDeptForm", 5, 0},
-               {"b12", "操作权限", "dep_rights", "TfrmFunction", 5, 2}}},
+    {"paDep", {{"b11", "级别设置", "dep_level"}, {"b10", "部门组织", "dep_dept"},
+               {"b12", "操作权限", "dep_rights"}}},
     {"paSta", {{"b9", "消费分析", "sta_consume"}, {"b55", "每日营业", "sta_day"},
                {"b56", "每月列表", "sta_month"}, {"b61", "成本明细", "sta_cost"},
                {"BitBtn4", "客户列表", "sta_history"}, {"b62", "付款记录", "sta_card"},
@@ -351,14 +345,6 @@ void TfrmMain::buildNavPanels()
             button->move((index % 3) * NavColumnStep, (index / 3) * NavRowStep);
             connectCommand(button);
             ++index;
-            if (buttonSpec.form) {
-                const QString form = QLatin1String(buttonSpec.form);
-                const QString function = FunctionName(buttonSpec.group, buttonSpec.item);
-                connect(button, &QToolButton::clicked, this, [this, form, function] {
-                    if (PassFunctionGate(function))
-                        ShowWorkForm(form);
-                });
-            }
         }
         const int rows = (index + 2) / 3;
         const int columns = std::min(index, 3);

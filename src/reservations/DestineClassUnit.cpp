@@ -313,6 +313,29 @@ bool TDestineInfoObj::SetPayState(int destineId, const QString &payState)
                        {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}});
 }
 
+std::optional<QList<TDayPayStateCount>> TDestineInfoObj::CountMonthPayStates(const QDate &anyDayOfMonth)
+{
+    // The start column is text "yyyy-MM-dd HH:mm:ss": its first ten characters are the day, and
+    // the range on the column itself keeps to its index.
+    TPublic own;
+    own.setForwardOnly(true);
+    if (!own.OpenQuery(QStringLiteral(
+            "SELECT SUBSTR(PREPARE_TIME, 1, 10) AS DAY, PAY_STATE, COUNT(*) AS N FROM DESTINE "
+            "WHERE PREPARE_TIME BETWEEN :from AND :to "
+            "GROUP BY SUBSTR(PREPARE_TIME, 1, 10), PAY_STATE ORDER BY 1, 2"),
+            {{QStringLiteral("from"), DbDates::monthStart(anyDayOfMonth)},
+             {QStringLiteral("to"), DbDates::monthEnd(anyDayOfMonth)}}))
+        return std::nullopt;
+    QList<TDayPayStateCount> counts;
+    QSqlQuery &query = own.Query();
+    while (query.next()) {
+        counts.append({QDate::fromString(query.value(QStringLiteral("DAY")).toString(), QStringLiteral("yyyy-MM-dd")),
+                       query.value(QStringLiteral("PAY_STATE")).toString().trimmed(),
+                       query.value(QStringLiteral("N")).toInt()});
+    }
+    return counts;
+}
+
 TNotReceiveInfoObj::TNotReceiveInfoObj() = default;
 
 namespace {

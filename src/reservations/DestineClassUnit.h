@@ -74,6 +74,13 @@ QString slotEnd(const QDate &day, MealSlot slot);
 
 } // namespace DestineSlot
 
+// How many reservations of one day are in one pay state.
+struct TDayPayStateCount {
+    QDate day;
+    QString payState;
+    int count = 0;
+};
+
 // Every statement on DESTINE: booking, the slot rule, pay states, and the day's lists.
 // Operations return false (or std::nullopt) when a statement failed; its error box has been shown.
 class TDestineInfoObj {
@@ -100,6 +107,9 @@ public:
     // Marks the rooms booked for today's current slot reserved, where they are free.
     bool MarkDestinedRooms();
     bool SetPayState(int destineId, const QString &payState);
+    // The month's reservations (by their start) counted per day and pay state, in the order of
+    // day, then pay state.
+    std::optional<QList<TDayPayStateCount>> CountMonthPayStates(const QDate &anyDayOfMonth);
 
 private:
     TPublic sql;

@@ -1,12 +1,16 @@
 #include "UnitMain.h"
 
 #include "AppState.h"
+#include "CommandRegistry.h"
 #include "DatabaseCheck.h"
+#include "DatePanel.h"
+#include "DestineClassUnit.h"
 #include "FormRegistry.h"
 #include "FunctionClassUnit.h"
-#include "FunctionTable.h"
 #include "Messages.h"
+#include "NavCommands.h"
 #include "QtProcessStarter.h"
+#include "StateCodes.h"
 #include "UnitDataConnPool.h"
 #include "Unitlogin.h"
 #include "f_Public.h"
@@ -24,6 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
@@ -42,7 +49,8 @@ namespace {
 
 TfrmMain *globalMain = nullptr;
 
-constexpr int ToolBarHeight = 63;
+constexpr int ToolBarHeight = 69;
+constexpr QSize ToolButtonSize(96, 67);
 constexpr int NavTop = 117;
 constexpr int NavColumnStep = 154;
 constexpr int NavRowStep = 105;
@@ -52,10 +60,6 @@ struct ButtonSpec {
     const char *name;
     const char *words;
     const char *icon;
-    // An "open form" command: the working form and the function the gate asks for (group, item).
-    const char *form = nullptr;
-    int group = -1;
-    int item = -1;
 };
 
 struct SectionSpec {
@@ -63,20 +67,19 @@ struct SectionSpec {
     const char *words;
     const char *icon;
     Qt::Key accelerator;
-    const char *panel; // nullptr: the exit button
 };
 
 const SectionSpec Sections[] = {
-    {"SpeedButton9", "来电管理", "sec_destine", Qt::Key_1, "paDestine"},
-    {"SpeedButton10", "档案编辑", "sec_serv", Qt::Key_2, "paServ"},
-    {"SpeedButton2", "相片签名", "sec_pic", Qt::Key_3, "paPic"},
-    {"SpeedButton15", "收入分析", "sec_sta", Qt::Key_4, "paSta"},
-    {"SpeedButton13", "营业设置", "sec_back", Qt::Key_5, "paBack"},
-    {"SpeedButton11", "房台编辑", "sec_forv", Qt::Key_6, "paForv"},
-    {"SpeedButton12", "酒菜编辑", "sec_reso", Qt::Key_7, "paReso"},
-    {"SpeedButton14", "权限设置", "sec_dep", Qt::Key_8, "paDep"},
-    {"SpeedButton16", "系统备份", "sec_sys", Qt::Key_9, "paSys"},
-    {"SpeedButton3", "退 出", "sec_exit", Qt::Key_0, nullptr},
+    {"SpeedButton9", "来电管理", "sec_destine", Qt::Key_1},
+    {"SpeedButton10", "档案编辑", "sec_serv", Qt::Key_2},
+    {"SpeedButton2", "相片签名", "sec_pic", Qt::Key_3},
+    {"SpeedButton15", "收入分析", "sec_sta", Qt::Key_4},
+    {"SpeedButton13", "营业设置", "sec_back", Qt::Key_5},
+    {"SpeedButton11", "房台编辑", "sec_forv", Qt::Key_6},
+    {"SpeedButton12", "酒菜编辑", "sec_reso", Qt::Key_7},
+    {"SpeedButton14", "权限设置", "sec_dep", Qt::Key_8},
+    {"SpeedButton16", "系统备份", "sec_sys", Qt::Key_9},
+    {"SpeedButton3", "退 出", "sec_exit", Qt::Key_0},
 };
 
 struct ToolSpec {
@@ -100,12 +103,6 @@ const ToolSpec ToolButtons[] = {
     {"SpeedButton24", "列表", "tb_list", Qt::ALT | Qt::Key_M},
 };
 
-// The toolbar buttons that act on the front-desk list, with the function name each must pass.
-const std::pair<const char *, const char *> FrontDeskActions[] = {
-    {"spbGetBill", "点单"},  {"spbPayBill", "结帐"},    {"spbConvBill", "转换"},
-    {"spbGroupBill", "合并"}, {"spbCancelBill", "撤消"}, {"spbViewBill", "查询"},
-};
-
 struct PanelSpec {
     const char *name;
     std::initializer_list<ButtonSpec> buttons; // row by row, three to a row
@@ -124,9 +121,8 @@ const PanelSpec Panels[] = {
                 {"BitBtn3", "酒菜项目", "reso_item"}}},
     {"paBack", {{"b21", "卡类设置", "back_card"}, {"b22", "点单方式", "back_do"},
                 {"b23", "付款方式", "back_pay"}}},
-    {"paDep", {{"b11", "级别设置", "dep_level", "TManagerLeveForm", 5, 1},
-               {"b10", "部门组织", "dep_dept", "TDeptForm", 5, 0},
-               {"b12", "操作权限", "dep_rights", "TfrmFunction", 5, 2}}},
+    {"paDep", {{"b11", "级别设置", "dep_level"}, {"b10", "部门组织", "dep_dept"},
+               {"b12", "操作权限", "dep_rights"}}},
     {"paSta", {{"b9", "消费分析", "sta_consume"}, {"b55", "每日营业", "sta_day"},
                {"b56", "每月列表", "sta_month"}, {"b61", "成本明细", "sta_cost"},
                {"BitBtn4", "客户列表", "sta_history"}, {"b62", "付款记录", "sta_card"},
@@ -207,6 +203,8 @@ TfrmMain::TfrmMain(QWidget *parent)
 
     buildToolBar();
     buildNavPanels();
+    buildCalendar();
+    buildMenus();
 
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -304,16 +302,7 @@ void TfrmMain::buildLeftColumn(QWidget *parent)
             "QToolButton:hover { background: #3d5166; }"
             "QToolButton:pressed { background: #4a6580; }"));
         column->addWidget(button);
-        // The section buttons only show their panel (no rights needed); the last one exits.
-        if (section.panel) {
-            const QString panel = QLatin1String(section.panel);
-            connect(button, &QToolButton::clicked, this, [this, panel] {
-                CloseWorkForm();
-                ShowNavPanel(panel);
-            });
-        } else {
-            connect(button, &QToolButton::clicked, this, &QWidget::close);
-        }
+        connectCommand(button);
     }
     column->addStretch();
 }
@@ -330,35 +319,16 @@ void TfrmMain::buildToolBar()
         QToolButton *button = pictureButton(tool.name, tool.words, tool.icon, paToolBar);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(32, 32));
-        button->setFixedSize(80, 59);
+        button->setFixedSize(ToolButtonSize);
         if (tool.accelerator.key() != Qt::Key_unknown) {
             button->setShortcut(QKeySequence(tool.accelerator));
             button->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(tool.words),
                                                             QKeySequence(tool.accelerator).toString(QKeySequence::NativeText)));
         }
         row->addWidget(button);
-        for (const auto &[action, function] : FrontDeskActions)
-            if (qstrcmp(tool.name, action) == 0)
-                connect(button, &QToolButton::clicked, this,
-                        [this, action, function] { FrontDeskAction(QLatin1String(action), QString::fromUtf8(function)); });
+        connectCommand(button);
     }
     row->addStretch();
-}
-
-void TfrmMain::FrontDeskAction(const QString &actionButton, const QString &functionName)
-{
-    if (!PassFunctionGate(functionName))
-        return;
-    // With the list open the action works on its chosen reservation; otherwise the first press
-    // opens today's list, where the user chooses one.
-    if (currentForm && currentClass == DestineListClass) {
-        if (auto *action = currentForm->findChild<QAbstractButton *>(actionButton))
-            action->click();
-        return;
-    }
-    CloseWorkForm();
-    if (ShowWorkForm(DestineListClass))
-        QMetaObject::invokeMethod(currentForm, "OpenDestineList", Q_ARG(QString, QStringLiteral("1")));
 }
 
 void TfrmMain::buildNavPanels()
@@ -374,15 +344,8 @@ void TfrmMain::buildNavPanels()
             button->setIconSize(QSize(44, 44));
             button->setFixedSize(NavButtonSize);
             button->move((index % 3) * NavColumnStep, (index / 3) * NavRowStep);
+            connectCommand(button);
             ++index;
-            if (buttonSpec.form) {
-                const QString form = QLatin1String(buttonSpec.form);
-                const QString function = FunctionName(buttonSpec.group, buttonSpec.item);
-                connect(button, &QToolButton::clicked, this, [this, form, function] {
-                    if (PassFunctionGate(function))
-                        ShowWorkForm(form);
-                });
-            }
         }
         const int rows = (index + 2) / 3;
         const int columns = std::min(index, 3);
@@ -391,6 +354,224 @@ void TfrmMain::buildNavPanels()
         panel->hide();
         navPanels.append(panel);
     }
+}
+
+void TfrmMain::connectCommand(QAbstractButton *button)
+{
+    const QString control = button->objectName();
+    connect(button, &QAbstractButton::clicked, this, [this, control] { RunCommand(control); });
+}
+
+void TfrmMain::buildMenus()
+{
+    auto *bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (const MenuSpec &menuSpec : MainMenuSpec()) {
+        if (menuSpec.items.isEmpty()) {
+            // A menu without items is a command of its own (系统备份, 退 出).
+            QAction *action = bar->addAction(menuSpec.title);
+            action->setObjectName(menuSpec.title);
+            action->setShortcut(menuSpec.shortcut);
+            const QString control = menuSpec.title;
+            connect(action, &QAction::triggered, this, [this, control] { RunCommand(control); });
+            continue;
+        }
+        QMenu *menu = bar->addMenu(menuSpec.title);
+        menu->setObjectName(menuSpec.title);
+        for (const MenuItemSpec &item : menuSpec.items) {
+            QAction *action = menu->addAction(item.text);
+            const QString control = mainMenuControl(menuSpec.title, item.text);
+            action->setObjectName(control);
+            action->setShortcut(item.shortcut);
+            connect(action, &QAction::triggered, this, [this, control] { RunCommand(control); });
+        }
+    }
+    setMenuBar(bar);
+
+    popupMenu = new QMenu(this);
+    popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const MenuItemSpec &item : PopupMenuSpec()) {
+        QAction *action = popupMenu->addAction(item.text);
+        const QString control = popupMenuControl(item.text);
+        action->setObjectName(control);
+        connect(action, &QAction::triggered, this, [this, control] { RunCommand(control); });
+    }
+}
+
+QMenuBar *TfrmMain::MainMenu1() const
+{
+    return menuBar();
+}
+
+void TfrmMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Reaches the window only when the widget under the mouse has no menu of its own.
+    popupMenu->popup(event->globalPos());
+    event->accept();
+}
+
+void TfrmMain::buildCalendar()
+{
+    calendar = new TDatePanel(workArea);
+    calendar->setObjectName(QStringLiteral("tChooseTime"));
+    calendar->hide();
+    connect(calendar, &TDatePanel::OnLeftButtonClick, this, &TfrmMain::CountCalendarMonth);
+    connect(calendar, &TDatePanel::OnRightButtonClick, this, &TfrmMain::CountCalendarMonth);
+    connect(calendar, &TDatePanel::OnClickDayButton, this, &TfrmMain::calendarDayClicked);
+}
+
+bool TfrmMain::RunCommand(const QString &control)
+{
+    const NavCommand *command = FindNavCommand(control);
+    if (!command)
+        return false;
+    RunCommand(*command);
+    return true;
+}
+
+void TfrmMain::RunCommand(const NavCommand &command)
+{
+    const bool administrator = appState().isAdministrator();
+    // Comments and history ask the gate only of non-administrators, and only then narrow the list.
+    const bool ownGate = command.kind == CommandKind::Comments || command.kind == CommandKind::History;
+    if (command.gated() && !ownGate && !PassFunctionGate(command.functionName()))
+        return;
+
+    switch (command.kind) {
+    case CommandKind::OpenForm:
+        openWorkForm(command.target);
+        break;
+    case CommandKind::OpenList:
+        if (openWorkForm(DestineListClass))
+            openForDay(DestineListClass, "OpenDestineList");
+        break;
+    case CommandKind::OpenBoard:
+        if (openWorkForm(RoomBoardClass))
+            openForDay(RoomBoardClass, "OpenRoomBoard");
+        break;
+    case CommandKind::FreshBoard:
+        CloseWorkForm();
+        if (openWorkForm(RoomBoardClass))
+            openForDay(RoomBoardClass, "OpenRoomBoard");
+        break;
+    case CommandKind::FrontDeskAction:
+        frontDeskAction(command.target);
+        break;
+    case CommandKind::ShowPanel:
+        CloseWorkForm();
+        ShowNavPanel(command.target);
+        break;
+    case CommandKind::Calendar:
+        ShowCalendar();
+        break;
+    case CommandKind::Exit:
+        close();
+        break;
+    case CommandKind::Booking:
+        // The toolbar's booking always starts an empty form, replacing one already open.
+        CloseWorkForm();
+        openWorkForm(command.target);
+        break;
+    case CommandKind::Comments:
+    case CommandKind::History: {
+        if (administrator) {
+            openWorkForm(command.target);
+            break;
+        }
+        const char *narrow = command.kind == CommandKind::Comments ? "ShowComments" : "ShowConsumeHistory";
+        if (PassFunctionGate(command.functionName()) && openWorkForm(command.target))
+            QMetaObject::invokeMethod(currentForm, narrow, Q_ARG(QString, QStringLiteral("1")), Q_ARG(int, 0));
+        break;
+    }
+    case CommandKind::Maintenance:
+        if (!CommandRegistry::run(command.target))
+            appMessages().error(QStringLiteral("这个维护功能没有装入本程序（%1）。").arg(command.target));
+        break;
+    case CommandKind::AdminForm:
+        if (administrator)
+            openWorkForm(command.target);
+        else
+            appMessages().warn(QStringLiteral("您无权限操作,请与管理员联系！"), QStringLiteral("提示"));
+        break;
+    }
+}
+
+bool TfrmMain::openWorkForm(const QString &className)
+{
+    if (ShowWorkForm(className))
+        return true;
+    if (!lastError.isEmpty())
+        appMessages().error(lastError);
+    return false;
+}
+
+void TfrmMain::openForDay(const QString &className, const char *opener)
+{
+    if (currentForm && currentClass == className)
+        QMetaObject::invokeMethod(currentForm, opener, Q_ARG(QString, QStringLiteral("1")));
+}
+
+void TfrmMain::frontDeskAction(const QString &actionButton)
+{
+    // With the list open the action works on its chosen reservation; otherwise the first press
+    // opens today's list, where the user chooses one.
+    if (currentForm && currentClass == DestineListClass) {
+        if (auto *action = currentForm->findChild<QAbstractButton *>(actionButton))
+            action->click();
+        return;
+    }
+    CloseWorkForm();
+    if (openWorkForm(DestineListClass))
+        openForDay(DestineListClass, "OpenDestineList");
+}
+
+void TfrmMain::ShowCalendar()
+{
+    calendar->setGeometry(0, ToolBarHeight, workArea->width(), std::max(0, workArea->height() - ToolBarHeight));
+    calendar->show();
+    calendar->raise();
+    CountCalendarMonth();
+}
+
+QString CalendarDayText(const QList<std::pair<QString, int>> &payStateCounts)
+{
+    // One line per figure, so that all three fit a day cell.
+    QString text;
+    for (const auto &[payState, count] : payStateCounts) {
+        if (count == 0)
+            continue;
+        if (payState == StateCode::Consuming)
+            text += QStringLiteral("\n消费数:%1").arg(count);
+        else if (payState == StateCode::Paid)
+            text += QStringLiteral("\n结帐数:%1").arg(count);
+        else
+            text = QStringLiteral("预定数:%1").arg(count);
+    }
+    return text;
+}
+
+void TfrmMain::CountCalendarMonth()
+{
+    calendar->clearDayTexts();
+    TDestineInfoObj destines;
+    const std::optional<QList<TDayPayStateCount>> counts = destines.CountMonthPayStates(calendar->Date());
+    if (counts) {
+        QMap<int, QList<std::pair<QString, int>>> byDay;
+        for (const TDayPayStateCount &count : *counts)
+            byDay[count.day.day()].append({count.payState, count.count});
+        for (auto day = byDay.cbegin(); day != byDay.cend(); ++day)
+            calendar->setDayText(day.key(), CalendarDayText(day.value()));
+    }
+    calendar->ShowDayTexts();
+}
+
+void TfrmMain::calendarDayClicked()
+{
+    calendar->hide();
+    CloseWorkForm();
+    if (openWorkForm(DestineListClass))
+        QMetaObject::invokeMethod(currentForm, "OpenDestineList", Q_ARG(QString, QStringLiteral("0")),
+                                  Q_ARG(QDate, calendar->ClickedDate()));
 }
 
 void TfrmMain::layoutWorkArea()
@@ -494,6 +675,8 @@ bool TfrmMain::ShowWorkForm(const QString &className)
     if (!form)
         return false;
     form->setParent(workArea, Qt::Widget);
+    // The panel it was opened from stays behind it and must not show through.
+    form->setAutoFillBackground(true);
     currentForm = form;
     currentClass = className;
 

@@ -5,12 +5,21 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
+#include <QList>
+#include <QString>
+
+#include <utility>
 
 #include <memory>
 
 class BackgroundDatabaseCheck;
 class QFrame;
+class QMenu;
+class QMenuBar;
+class TDatePanel;
+struct NavCommand;
 class QLabel;
+class QAbstractButton;
 class QTimer;
 class QToolButton;
 class TDBPool;
@@ -40,15 +49,26 @@ public:
     // previous form is closed by then).
     bool ShowWorkForm(const QString &className);
     void CloseWorkForm();
-    // A front-desk toolbar button: after the function gate, runs the open list's hidden action
-    // button of that name, or opens today's list.
-    void FrontDeskAction(const QString &actionButton, const QString &functionName);
     QWidget *CurrentWorkForm() const { return currentForm; }
     QString CurrentWorkFormClass() const { return currentForm ? currentClass : QString(); }
     QString workFormError() const { return lastError; }
 
     // A new, parentless form of the class, or nullptr with the reason in *error.
     static QWidget *CreateFormByClassName(const QString &className, QString *error = nullptr);
+
+    // Runs the command of a button or menu item (see NavCommands()); false when the control has
+    // none.
+    bool RunCommand(const QString &control);
+    void RunCommand(const NavCommand &command);
+
+    // The month calendar: shown in front of the work area with the month's counts.
+    TDatePanel *tChooseTime() const { return calendar; }
+    void ShowCalendar();
+    // Writes each day's booked, consuming and paid counts of the shown month into its cell.
+    void CountCalendarMonth();
+
+    QMenuBar *MainMenu1() const;
+    QMenu *PopupMenu1() const { return popupMenu; }
 
     // Makes the panel the only visible navigation panel (or calendar) of the work area.
     void ShowNavPanel(QWidget *panel);
@@ -71,6 +91,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -81,6 +102,14 @@ private:
     void buildLeftColumn(QWidget *parent);
     void buildToolBar();
     void buildNavPanels();
+    void buildMenus();
+    void buildCalendar();
+    void connectCommand(QAbstractButton *button);
+    // ShowWorkForm that tells the user why a form could not be opened.
+    bool openWorkForm(const QString &className);
+    void openForDay(const QString &className, const char *opener);
+    void frontDeskAction(const QString &actionButton);
+    void calendarDayClicked();
     void layoutWorkArea();
     bool WorkFormClose(QWidget *form, QCloseEvent *event);
     bool FormKeyDown(QWidget *receiver, QKeyEvent *event);
@@ -93,6 +122,8 @@ private:
     QList<QFrame *> navPanels;
     QLabel *statusUser = nullptr;
     QTimer *timer = nullptr;
+    TDatePanel *calendar = nullptr;
+    QMenu *popupMenu = nullptr;
 
     QPointer<QWidget> currentForm;
     QString currentClass;
@@ -109,3 +140,7 @@ private:
 
 // The main window of this run, or nullptr.
 TfrmMain *frmMain();
+
+// A calendar day's text from its counts by pay state, in pay-state order: booked (or any other
+// state) first, then a line each for consuming and paid parties.
+QString CalendarDayText(const QList<std::pair<QString, int>> &payStateCounts);

@@ -73,6 +73,8 @@ TFormLogin::TFormLogin(QWidget *parent)
     EditPassword->setObjectName(QStringLiteral("EditPassword"));
     EditPassword->setAccessibleName(QStringLiteral("密码"));
     EditPassword->setEchoMode(QLineEdit::Password);
+    // A star for every character, whatever the desktop style's own mask would be.
+    EditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     EditPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     Label4->setBuddy(EditPassword);
 
@@ -205,6 +207,11 @@ bool TFormLogin::eventFilter(QObject *watched, QEvent *event)
 
 void TFormLogin::keyPressEvent(QKeyEvent *event)
 {
+    // Only "退    出" leaves the login: Esc must not end the program by accident.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
     // FormKeyDown: Enter anywhere else in the window moves on, as Tab would.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
@@ -215,7 +222,7 @@ void TFormLogin::keyPressEvent(QKeyEvent *event)
 
 void TFormLogin::refuse(const QString &text)
 {
-    appMessages().inform(text);
+    appMessages().plain(text);
     EditUser->setFocus();
 }
 
@@ -233,13 +240,13 @@ void TFormLogin::SB_InClick()
     conn.setCatalog(DatabaseServer::MainDatabase);
     if (!conn.open()) {
         qWarning("login: cannot connect: %s", qPrintable(conn.lastError()));
-        appMessages().inform(LoginFailed);
+        appMessages().plain(LoginFailed);
         return;
     }
 
     const TLoginResult login = CheckLogin(conn, loginName, password);
     if (login.check == LoginCheck::DatabaseFailed) {
-        appMessages().inform(LoginFailed);
+        appMessages().plain(LoginFailed);
         return;
     }
     if (login.check == LoginCheck::WrongPassword) {

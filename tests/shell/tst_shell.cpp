@@ -335,7 +335,9 @@ void TestShell::login()
         QVERIFY(!type.trimmed().isEmpty());
     } else {
         QCOMPARE(db.messages.texts(), QStringList{message});
-        QCOMPARE(db.messages.shown.first().icon, MessageIcon::Information);
+        // Plain boxes: the text and OK, no caption or icon.
+        QCOMPARE(db.messages.shown.first().icon, MessageIcon::None);
+        QCOMPARE(db.messages.shown.first().caption, QString());
         QCOMPARE(type, QStringLiteral("untouched"));
         QCOMPARE(window.focusWidget(), window.findChild<QLineEdit *>("EditUser"));
     }

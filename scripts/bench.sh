@@ -15,6 +15,8 @@ export QT_QPA_PLATFORM=offscreen
 build-bench/bin/bench_sumgrid "$@"
 # The report forms only read.
 build-bench/bin/bench_reports "$sample" "$@"
+# Reads only (auto-record off): runs on the sample itself.
+build-bench/bin/bench_booking "$sample" "$@"
 # These two write to the sample (the board marks booked rooms), so each gets a fresh copy.
 for bench in bench_room_board bench_hotpaths; do
   rm -rf build-bench/run && cp -r "$sample" build-bench/run

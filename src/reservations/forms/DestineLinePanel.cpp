@@ -260,11 +260,13 @@ void TDestineLinePanel::buildControls()
         pictures->addWidget(picture);
     }
 
+    // The buttons right under the fields they act on.
     auto *root = new QVBoxLayout(this);
     root->addLayout(grid);
-    root->addStretch(1);
-    root->addLayout(pictures);
+    root->addSpacing(8);
     root->addLayout(actions);
+    root->addLayout(pictures);
+    root->addStretch(1);
 
     edtPhone->installEventFilter(this);
     spHour->installEventFilter(this);

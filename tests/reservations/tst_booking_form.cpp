@@ -903,23 +903,23 @@ void TestBookingForm::socketCallerFillsPanel()
     QVERIFY(source.listening());
     appState().callerId = &source;
     auto form = desk.open();
-    const LineControls line{form.get(), 1};
+    const LineControls line{form.get(), 2};
 
     // What a PBX hook does: connect, write a line, go.
     QLocalSocket writer;
     writer.connectToServer(source.socketPath());
     QVERIFY(writer.waitForConnected(2000));
-    writer.write("1" + known.phone2.toLatin1() + "\n");
+    writer.write("2" + known.phone2.toLatin1() + "\n");
     QVERIFY(writer.waitForBytesWritten(2000));
     writer.disconnectFromServer();
     // The form's own 2-second poll takes it.
-    QTRY_COMPARE_WITH_TIMEOUT(line.text("edtPhone"), QStringLiteral("1") + known.phone2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(line.text("edtPhone"), QStringLiteral("2") + known.phone2, 5000);
     QCOMPARE(line.text("edtName"), QStringLiteral("王伟"));
     QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
     QCOMPARE(line.text("edtAverConsume"), QStringLiteral("150元  消费2次"));
     QCOMPARE(line.text("edtPrvCharge"), QStringLiteral("201 元"));
     QCOMPARE(line.text("edtTime"), QStringLiteral("10:00:00"));
-    QCOMPARE(LineControls({form.get(), 2}).text("edtPhone"), QString());
+    QCOMPARE(LineControls({form.get(), 1}).text("edtPhone"), QString());
     QVERIFY(desk.db.messages.shown.isEmpty());
 }
 

@@ -41,10 +41,12 @@ private slots:
     void bookingMarksTheRoomByTheSlotRule();
     void bookingChecks_data();
     void bookingChecks();
+    void failingBookingStepRollsBack_data();
     void failingBookingStepRollsBack();
     void saveThenConfirmOnPanel2();
     void saveChecks_data();
     void saveChecks();
+    void failedSaveBooksNobody_data();
     void failedSaveBooksNobody();
     void clearKeepsTheChoices();
     void callLogButtons();
@@ -90,6 +92,17 @@ KnownCustomer addKnownCustomer(BookingDesk &desk, const QList<double> &dues = {1
 }
 
 int count(BookingDesk &desk, const QString &table) { return desk.f.count(table); }
+
+// The audit rows as "staff|action|keys|text", oldest first.
+QStringList auditRows(BookingDesk &desk)
+{
+    QSqlQuery rows = desk.db.exec(QStringLiteral("SELECT MANAGER_ID, ACTION, KEYS, DEPICTION FROM AUDIT_LOG ORDER BY ROW_ID"));
+    QStringList list;
+    while (rows.next())
+        list << QStringList{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
+                            rows.value(3).toString()}.join(QLatin1Char('|'));
+    return list;
+}
 
 } // namespace
 
@@ -508,6 +521,12 @@ void TestBookingForm::bookingMarksTheRoomByTheSlotRule()
     QCOMPARE(field("STATE"), QStringLiteral("G0A"));
     QCOMPARE(field("DESTINE_FLAG"), QStringLiteral("0"));
     QCOMPARE(field("PAY_STATE"), QStringLiteral("JF0"));
+    const int destineId = desk.f.lastId(QStringLiteral("DESTINE"), QStringLiteral("DESTINE_ID"));
+    QCOMPARE(auditRows(desk), QStringList({QStringLiteral("%1|预定|DESTINE.DESTINE_ID=%2 ROOM.ROOM_ID=%3 SERVICE.SERV_ID=7|"
+                                                          "电话预定：王伟 牡丹厅 %4")
+                                               .arg(desk.managerId).arg(destineId).arg(desk.peony)
+                                               .arg(QDateTime(Today.addDays(inDays), start)
+                                                        .toString(QStringLiteral("yyyy-MM-dd HH:mm")))}));
     // The panel is cleared; both room lists show the new state.
     QCOMPARE(line.text("edtPhone"), QString());
     QCOMPARE(line.text("edtServID"), QString());
@@ -569,38 +588,52 @@ void TestBookingForm::bookingChecks()
     QCOMPARE(int(desk.db.messages.shown.first().icon), icon);
     QCOMPARE(count(desk, QStringLiteral("DESTINE")), before);
     QCOMPARE(desk.f.useState(desk.peony), QStringLiteral("0"));
+    QCOMPARE(auditRows(desk), QStringList());
     // Refused, not failed: the panel keeps the caller.
     if (situation != QStringLiteral("no customer"))
         QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
 }
 
+void TestBookingForm::failingBookingStepRollsBack_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("failure");
+    // The steps after the reservation has been written: marking the room, the audit row.
+    QTest::newRow("room") << "BEFORE UPDATE ON ROOM" << "room locked";
+    QTest::newRow("audit") << "BEFORE INSERT ON AUDIT_LOG" << "audit full";
+}
+
 void TestBookingForm::failingBookingStepRollsBack()
 {
+    QFETCH(QString, trigger);
+    QFETCH(QString, failure);
     BookingDesk desk;
     const KnownCustomer known = addKnownCustomer(desk);
     auto form = desk.open();
     const LineControls line{form.get(), 1};
     line.callFrom(QStringLiteral("1") + known.phone2);
     line.chooseStart(QStringLiteral("牡丹厅"), Today, 12, 0);
-    // The last step, marking the room, fails after the reservation has been written.
-    desk.db.exec(QStringLiteral("CREATE TRIGGER room_locked BEFORE UPDATE ON ROOM "
-                                "BEGIN SELECT RAISE(ABORT, 'room locked'); END"));
+    desk.db.exec(QStringLiteral("CREATE TRIGGER failing %1 BEGIN SELECT RAISE(ABORT, '%2'); END").arg(trigger, failure));
     const int before = count(desk, QStringLiteral("DESTINE"));
     line.click("spbLog");
     QCOMPARE(desk.db.messages.shown.size(), 2);
     QCOMPARE(desk.db.messages.shown.first().icon, MessageIcon::Error); // the statement's own box
+    QVERIFY(desk.db.messages.shown.first().text.contains(failure));
     QCOMPARE(desk.db.messages.texts().last(), QStringLiteral("保存数据失败！"));
     QVERIFY(!desk.db.messages.texts().contains(QStringLiteral("处理成功！")));
     QCOMPARE(count(desk, QStringLiteral("DESTINE")), before);
+    QCOMPARE(desk.f.useState(desk.peony), QStringLiteral("0"));
+    QCOMPARE(auditRows(desk), QStringList());
     QVERIFY(!desk.db.connection().inTransaction());
     QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
 
-    // Once the room can be written again the same booking goes through.
-    desk.db.exec(QStringLiteral("DROP TRIGGER room_locked"));
+    // Once the step can be done again the same booking goes through.
+    desk.db.exec(QStringLiteral("DROP TRIGGER failing"));
     desk.db.messages.clear();
     line.click("spbLog");
     QCOMPARE(desk.db.messages.texts(), QStringList({"处理成功！"}));
     QCOMPARE(desk.f.useState(desk.peony), QStringLiteral("1"));
+    QCOMPARE(auditRows(desk).size(), 1);
 }
 
 void TestBookingForm::saveThenConfirmOnPanel2()
@@ -641,6 +674,8 @@ void TestBookingForm::saveThenConfirmOnPanel2()
     QCOMPARE(saved.value("CREATE_DATE").toString(), QStringLiteral("2026-06-15 10:00:00"));
     QCOMPARE(desk.db.value(QStringLiteral("SELECT RECOMMEND_ID FROM SERV_RECOMMEND WHERE SERV_ID = 42")).toInt(),
              desk.managerId);
+    QCOMPARE(auditRows(desk), QStringList({QString::number(desk.managerId)
+                                           + QStringLiteral("|新增|SERVICE.SERV_ID=42|客户：赵六 客源：李经理")}));
 
     desk.db.messages.clear();
     line.chooseStart(QStringLiteral("芙蓉厅"), Today, 18, 30);
@@ -648,6 +683,8 @@ void TestBookingForm::saveThenConfirmOnPanel2()
     QCOMPARE(desk.db.messages.texts(), QStringList({"处理成功！"}));
     QCOMPARE(desk.db.value(QStringLiteral("SELECT SERV_ID FROM DESTINE WHERE ROOM_ID = :room AND PAY_STATE = 'JF0'"),
                            {{"room", desk.lotus}}).toInt(), 42);
+    QCOMPARE(auditRows(desk).size(), 2);
+    QVERIFY(auditRows(desk).last().contains(QStringLiteral("|预定|")));
 }
 
 void TestBookingForm::saveChecks_data()
@@ -684,8 +721,17 @@ void TestBookingForm::saveChecks()
     QVERIFY(!line.date("tBirthday")->isEnabled());
 }
 
+void TestBookingForm::failedSaveBooksNobody_data()
+{
+    QTest::addColumn<QString>("trigger");
+    // The steps after the new file has been written: the recommender link, the audit row.
+    QTest::newRow("link") << "BEFORE INSERT ON SERV_RECOMMEND";
+    QTest::newRow("audit") << "BEFORE INSERT ON AUDIT_LOG";
+}
+
 void TestBookingForm::failedSaveBooksNobody()
 {
+    QFETCH(QString, trigger);
     BookingDesk desk;
     const KnownCustomer known = addKnownCustomer(desk);
     auto form = desk.open();
@@ -695,14 +741,15 @@ void TestBookingForm::failedSaveBooksNobody()
     line.edit("edtName")->setText(QStringLiteral("赵六"));
     line.box("cmbSex")->setCurrentIndex(0);
     line.box("cmbRecommend")->setCurrentIndex(0);
-    // The recommender link, the last step, fails: the new file must go with it.
-    desk.db.exec(QStringLiteral("CREATE TRIGGER no_links BEFORE INSERT ON SERV_RECOMMEND "
-                                "BEGIN SELECT RAISE(ABORT, 'no links'); END"));
+    // A later step fails: the new file must go with it.
+    desk.db.exec(QStringLiteral("CREATE TRIGGER failing %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(trigger));
     const int customers = count(desk, QStringLiteral("SERVICE"));
     line.click("spbSave");
     QCOMPARE(desk.db.messages.texts().last(), QStringLiteral("保存失败！"));
     QVERIFY(!desk.db.messages.texts().contains(QStringLiteral("保存成功！")));
     QCOMPARE(count(desk, QStringLiteral("SERVICE")), customers);
+    QCOMPARE(count(desk, QStringLiteral("SERV_RECOMMEND")), 1);
+    QCOMPARE(auditRows(desk), QStringList());
     QCOMPARE(line.text("edtServID"), QStringLiteral("0"));
 
     desk.db.messages.clear();

@@ -12,6 +12,7 @@
 #include "RoomClassUnit.h"
 #include "ServiceClassUnit.h"
 
+#include "AuditLog.h"
 #include "StateCodes.h"
 #include "UnitDataConnPool.h"
 
@@ -549,6 +550,15 @@ TDestineLinePanel::Outcome TDestineLinePanel::storeBooking(const TDestine &booki
         && (DestineSlot::isEvening(now.time().hour()) || !DestineSlot::isEvening(booking.PREPARE_TIME.time().hour()));
     if (forTheCurrentSlot && !TRoomInfo().MarkRoomBooked(booking.ROOM_ID))
         return Outcome::Failed;
+    const QString keys = QStringLiteral("DESTINE.DESTINE_ID=%1 ROOM.ROOM_ID=%2 SERVICE.SERV_ID=%3")
+                             .arg(destines.NewDestineId())
+                             .arg(booking.ROOM_ID)
+                             .arg(booking.SERV_ID);
+    const QString text = QStringLiteral("电话预定：%1 %2 %3")
+                             .arg(booking.SERV_NAME, booking.ROOM_NAME,
+                                  booking.PREPARE_TIME.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    if (!AuditLog::Write(QStringLiteral("预定"), keys, text))
+        return Outcome::Failed;
     return guard.commit() ? Outcome::Stored : Outcome::Failed;
 }
 
@@ -623,6 +633,11 @@ std::optional<int> TDestineLinePanel::storeCustomer(TService service)
         if (!TRecommendInfoObj().AddRecommend(link))
             return std::nullopt;
     }
+    QString text = QStringLiteral("客户：") + service.SERV_NAME;
+    if (service.RECOMMEND_ID != 0)
+        text += QStringLiteral(" 客源：") + service.RECOMMEND_NAME;
+    if (!AuditLog::Write(QStringLiteral("新增"), QStringLiteral("SERVICE.SERV_ID=%1").arg(*servId), text))
+        return std::nullopt;
     if (!guard.commit())
         return std::nullopt;
     return servId;

@@ -29,14 +29,6 @@ QWidget *FormRegistry::create(const QString &className)
     return found == factories().constEnd() ? nullptr : (*found)();
 }
 
-QWidget *FormRegistry::create(const QString &className, QString *error)
-{
-    QWidget *form = create(className);
-    if (!form && error)
-        *error = QStringLiteral("窗体类 %1 不存在").arg(className);
-    return form;
-}
-
 QStringList FormRegistry::classNames()
 {
     QStringList names = factories().keys();

@@ -893,13 +893,16 @@ public:
     FakeCustomerWindow() { ++alive; }
     ~FakeCustomerWindow() override { --alive; }
 
-    Q_INVOKABLE void ShowConsumeHistory(int servId) { record("history", servId); }
-    Q_INVOKABLE void ShowComments(int servId) { record("comments", servId); }
-    Q_INVOKABLE void ShowPhotos(int servId) { record("photos", servId); }
-    Q_INVOKABLE void ShowSpecialDays(int servId) { record("days", servId); }
+    Q_INVOKABLE void ShowConsumeHistory(const QString &flag, int servId) { record("history", flag, servId); }
+    Q_INVOKABLE void ShowComments(const QString &flag, int servId) { record("comments", flag, servId); }
+    Q_INVOKABLE void ShowPhotos(int servId) { record("photos", QString(), servId); }
+    Q_INVOKABLE void ShowSpecialDays(int servId) { record("days", QString(), servId); }
 
 private:
-    void record(const char *what, int servId) { opened << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(servId); }
+    void record(const char *what, const QString &flag, int servId)
+    {
+        opened << QStringLiteral("%1 %2 %3").arg(QLatin1String(what), flag).arg(servId);
+    }
 };
 
 } // namespace
@@ -931,8 +934,8 @@ void TestBookingForm::customerWindows()
     two.callFrom(QStringLiteral("213800000007"));
     for (int i = 5; i <= 8; ++i)
         click(form.get(), QStringLiteral("SpeedButton%1").arg(i));
-    QCOMPARE(FakeCustomerWindow::opened, QStringList({"history 7", "comments 7", "photos 7", "days 7", "photos 7",
-                                                      "history 7", "comments 7", "photos 7", "days 7"}));
+    QCOMPARE(FakeCustomerWindow::opened, QStringList({"history 0 7", "comments 0 7", "photos  7", "days  7", "photos  7",
+                                                      "history 0 7", "comments 0 7", "photos  7", "days  7"}));
     QCOMPARE(FakeCustomerWindow::alive, 0); // each is freed once it has been shown
     QVERIFY(desk.db.messages.shown.isEmpty());
 }

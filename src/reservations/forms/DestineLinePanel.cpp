@@ -49,20 +49,20 @@ QString wholeUnits(double amount)
     return QString::number(std::nearbyint(amount), 'f', 0);
 }
 
-// Each window lists the customer given to its method and shows itself modally.
 struct CustomerWindowEntry {
     const char *className;
     const char *method;
+    bool withFlag; // ShowConsumeHistory and ShowComments take "0" (one customer, modal) first
     const char *caption;
 };
 
 const CustomerWindowEntry &entryOf(CustomerWindow window)
 {
     static const CustomerWindowEntry entries[] = {
-        {"TfrmConsumeHistory", "ShowConsumeHistory", "消费历史"},
-        {"TfrmServComment", "ShowComments", "客户留言"},
-        {"TfrmServImage", "ShowPhotos", "客户相片"},
-        {"TfrmServSpeDay", "ShowSpecialDays", "特殊纪念日"},
+        {"TfrmConsumeHistory", "ShowConsumeHistory", true, "消费历史"},
+        {"TfrmServComment", "ShowComments", true, "客户留言"},
+        {"TfrmServImage", "ShowPhotos", false, "客户相片"},
+        {"TfrmServSpeDay", "ShowSpecialDays", false, "特殊纪念日"},
     };
     return entries[int(window)];
 }
@@ -676,7 +676,10 @@ void TDestineLinePanel::OpenCustomerWindow(CustomerWindow window)
         appMessages().error(error);
         return;
     }
-    if (!QMetaObject::invokeMethod(form, entry.method, Q_ARG(int, servId)))
+    const bool shown = entry.withFlag
+        ? QMetaObject::invokeMethod(form, entry.method, Q_ARG(QString, QStringLiteral("0")), Q_ARG(int, servId))
+        : QMetaObject::invokeMethod(form, entry.method, Q_ARG(int, servId));
+    if (!shown)
         appMessages().error(QStringLiteral("窗体类 %1 不能为客户打开（没有 %2）")
                                 .arg(QString::fromLatin1(entry.className), QString::fromLatin1(entry.method)));
     delete form.data();

@@ -2,6 +2,7 @@
 #include "UnitDataConnPool.h"
 
 #include "AppState.h"
+#include "CallerIdSources.h"
 #include "Clock.h"
 #include "FormRegistry.h"
 #include "ModalRunner.h"
@@ -14,7 +15,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -96,6 +100,20 @@ int main(int argc, char *argv[])
         mainWindow.setStartForm(parser.value(startForm));
     Tfrmwait waitWindow;
     setFrmwait(&waitWindow);
+
+    // Caller numbers for the booking form, when the settings name a source; its state is shown
+    // in the status bar (a missing modem once, not a box per poll).
+    std::unique_ptr<CallerIdSource> callerId = createCallerIdSource(TalvoriSettings::callerId());
+    const auto dropCallerId = qScopeGuard([] { appState().callerId = nullptr; });
+    if (callerId) {
+        auto *callerIdState = new QLabel(mainWindow.statusBar());
+        callerIdState->setObjectName(QStringLiteral("StatusBarCallerId"));
+        callerIdState->setAccessibleName(QStringLiteral("来电显示"));
+        mainWindow.statusBar()->addPermanentWidget(callerIdState);
+        QObject::connect(callerId.get(), &CallerIdSource::statusChanged, callerIdState, &QLabel::setText);
+        callerId->start();
+        state.callerId = callerId.get();
+    }
 
     // Logging in comes first; nobody logged in (or no database) ends the program here.
     if (!mainWindow.FormShow())

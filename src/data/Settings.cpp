@@ -67,3 +67,20 @@ QString TalvoriSettings::configDirectory()
 {
     return QFileInfo(filePath()).absolutePath();
 }
+
+CallerIdSettings TalvoriSettings::callerId()
+{
+    QSettings settings = openSettings();
+    CallerIdSettings callerId;
+    settings.beginGroup(QStringLiteral("callerid"));
+    callerId.source = settings.value(QStringLiteral("source"), callerId.source).toString().trimmed().toLower();
+    callerId.socketName = settings.value(QStringLiteral("socket"), callerId.socketName).toString().trimmed();
+    callerId.modem1 = settings.value(QStringLiteral("modem1")).toString().trimmed();
+    callerId.modem2 = settings.value(QStringLiteral("modem2")).toString().trimmed();
+    bool isNumber = false;
+    const int baudRate = settings.value(QStringLiteral("baudRate")).toInt(&isNumber);
+    if (isNumber && baudRate > 0)
+        callerId.baudRate = baudRate;
+    callerId.initString = settings.value(QStringLiteral("initString"), callerId.initString).toString().trimmed();
+    return callerId;
+}

@@ -8,6 +8,7 @@ class FileChooser;
 class ProcessStarter;
 class ModalRunner;
 class PrintTarget;
+class CallerIdSource;
 
 // The logged-in user and the seams, shared by the whole program. The main window fills it after
 // login; tests fill it directly.
@@ -24,6 +25,7 @@ struct AppState {
     ProcessStarter *processStarter = nullptr;
     ModalRunner *modalRunner = nullptr;
     PrintTarget *printTarget = nullptr;
+    CallerIdSource *callerId = nullptr; // none: caller numbers are typed by hand
 
     bool isAdministrator() const { return UserType.contains(QLatin1Char('A')); }
 };

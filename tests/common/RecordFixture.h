@@ -83,6 +83,15 @@ public:
         return customer(c);
     }
 
+    // A link between a customer and the staff member who brought him (SERV_RECOMMEND).
+    int recommendLink(int servId, int recommenderId)
+    {
+        db.exec(QStringLiteral("INSERT INTO SERV_RECOMMEND (SERV_ID, RECOMMEND_ID, CREATE_DATE, STATE) "
+                               "VALUES (:serv, :recommender, '2026-01-01 00:00:00', 'G0A')"),
+                {{"serv", servId}, {"recommender", recommenderId}});
+        return lastId(QStringLiteral("SERV_RECOMMEND"), QStringLiteral("ROW_ID"));
+    }
+
     // ---- staff ----
     // type: contains "A" administrator, "B" valid user. The password is stored as its Argon2id
     // hash; each password is hashed once per test program (hashing is slow on purpose).
@@ -146,6 +155,15 @@ public:
     {
         return db.value(QStringLiteral("SELECT PAY_STATE FROM DESTINE WHERE DESTINE_ID = :id"), {{"id", destineId}})
             .toString();
+    }
+
+    // A call-log row (NOT_RECEIVE) as the booking form records it.
+    int call(const QString &number, const QDateTime &when)
+    {
+        db.exec(QStringLiteral("INSERT INTO NOT_RECEIVE (DESTINE_NBR, PHONE_TIME, CREATE_DATE, STATE) "
+                               "VALUES (:number, :when, :when, '0')"),
+                {{"number", number}, {"when", text(when)}});
+        return lastId(QStringLiteral("NOT_RECEIVE"), QStringLiteral("ROW_ID"));
     }
 
     // ---- menu ----

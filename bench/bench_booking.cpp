@@ -1,0 +1,119 @@
+// The booking form's phone exit on a sample database made by talvori-sample: the caller's file
+// looked up by phone and the customer's history figures (visits, total, last amount, last room),
+// first as the record calls alone, then through the form itself (fields, recommender list and
+// all), for a regular customer and for an unknown caller. It writes nothing (auto-record off).
+//   bench_booking DATA_DIR [benchmark flags]
+// Budget: phone exit with history <= 5 ms.
+#include "DestineLinePanel.h"
+#include "frmDestineUnit.h"
+
+#include "PayBillClassUnit.h"
+#include "RoomClassUnit.h"
+#include "ServiceClassUnit.h"
+
+#include "AppState.h"
+#include "DataBaseClassUnit.h"
+#include "FixedClock.h"
+#include "RecordingMessages.h"
+#include "UnitDataConnPool.h"
+#include "f_Public.h"
+#include "uDAL.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+
+namespace {
+
+FixedClock benchClock;
+
+struct Regular {
+    int servId = 0;
+    QString phone; // his first number
+    int visits = 0;
+};
+Regular regular;
+
+bool findRegular()
+{
+    TPublic sql;
+    // The customer with the most consumption records: the longest history to sum.
+    if (!sql.OpenQuery(QStringLiteral("SELECT S.SERV_ID, S.SERV_NBR FROM SERVICE S WHERE S.SERV_ID = "
+                                      "(SELECT SERV_ID FROM CONSUME GROUP BY SERV_ID ORDER BY COUNT(*) DESC LIMIT 1)"))
+        || !sql.Query().next())
+        return false;
+    regular.servId = sql.Query().value(0).toInt();
+    regular.phone = sql.Query().value(1).toString();
+    regular.visits = TPayBillInfoObj().CountPaidVisits(regular.servId).value_or(0);
+    return !regular.phone.isEmpty() && regular.visits > 0;
+}
+
+void BM_PhoneExitLookupAndFigures(benchmark::State &state)
+{
+    TServiceInfoObj services;
+    TPayBillInfoObj payments;
+    TRoomInfo rooms;
+    TService customer;
+    for (auto _ : state) {
+        services.GetServiceByPhone(regular.phone, customer);
+        benchmark::DoNotOptimize(payments.CountPaidVisits(customer.SERV_ID).value());
+        benchmark::DoNotOptimize(payments.GetTotalConsumption(customer.SERV_ID).value());
+        benchmark::DoNotOptimize(payments.GetLastConsumption(customer.SERV_ID).value());
+        benchmark::DoNotOptimize(rooms.GetLastRoomName(customer.SERV_ID).value());
+        benchmark::DoNotOptimize(services.ServiceExistsByPhone(regular.phone).value());
+    }
+    state.counters["visits"] = regular.visits;
+    state.counters["found"] = customer.SERV_ID == regular.servId;
+}
+BENCHMARK(BM_PhoneExitLookupAndFigures)->Unit(benchmark::kMillisecond);
+
+// Arg 0: the regular customer; 1: a number nobody has.
+void BM_PhoneExitThroughTheForm(benchmark::State &state)
+{
+    TfrmDestine form;
+    form.resize(1280, 800);
+    auto *phone = form.findChild<QLineEdit *>(QStringLiteral("edtPhone"));
+    auto *servId = form.findChild<QLineEdit *>(QStringLiteral("edtServID"));
+    const QString number = state.range(0) == 0 ? regular.phone : QStringLiteral("19999999999");
+    for (auto _ : state) {
+        phone->setText(QStringLiteral("1") + number);
+        form.edtPhoneExit();
+    }
+    state.counters["found"] = servId->text().toInt() == regular.servId;
+}
+BENCHMARK(BM_PhoneExitThroughTheForm)->ArgName("unknown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: bench_booking DATA_DIR [benchmark flags]\n");
+        return 2;
+    }
+    RecordingMessages messages;
+    appState().messages = &messages;
+    appState().clock = &benchClock;
+    TDataConnPool dataModule(QString::fromLocal8Bit(argv[1]));
+    dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
+    if (!dataModule.ADOConnMain().open() || !findRegular()) {
+        fprintf(stderr, "no sample database with paid visits in %s\n", argv[1]);
+        return 1;
+    }
+    const QVariant lastPayment = TPublic().value(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL")).value_or(QVariant());
+    benchClock.set(QDateTime(QDate::fromString(lastPayment.toString().left(10), Qt::ISODate), QTime(10, 0)));
+    TDBPool pool(dataModule.ADOConnMain());
+    setDBPool(&pool);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    setDBPool(nullptr);
+    if (!messages.shown.isEmpty()) {
+        fprintf(stderr, "messages were shown: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
+        return 1;
+    }
+    return 0;
+}

@@ -43,11 +43,3 @@ QStringList FormRegistry::classNames()
     names.sort();
     return names;
 }
-
-QWidget *FormRegistry::create(const QString &className, QString *error)
-{
-    QWidget *form = create(className);
-    if (!form && error)
-        *error = QStringLiteral("窗体类 %1 不存在").arg(className);
-    return form;
-}

@@ -16,7 +16,7 @@ build-bench/bin/bench_sumgrid "$@"
 # The report forms only read.
 build-bench/bin/bench_reports "$sample" "$@"
 # These two write to the sample (the board marks booked rooms), so each gets a fresh copy.
-for bench in bench_room_board bench_hotpaths; do
+for bench in bench_room_board bench_hotpaths bench_paybill; do
   rm -rf build-bench/run && cp -r "$sample" build-bench/run
   "build-bench/bin/$bench" build-bench/run "$@"
 done

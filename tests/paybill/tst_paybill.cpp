@@ -37,6 +37,7 @@ private slots:
     void refusedFigures();
     void confirmingATwoBillAccount();
     void partlyPaidAccountIsRefused();
+    void failedStepRollsTheAccountBack_data();
     void failedStepRollsTheAccountBack();
     void undoReopensTheAccount();
     void undoBlockedByARebookedRoom();
@@ -114,7 +115,8 @@ struct Desk {
                             "SELECT (SELECT GROUP_CONCAT(BILL_ID || ':' || DUE_CHARGE, ',') FROM PAY_BILL) || '|' || "
                             "(SELECT GROUP_CONCAT(ROW_ID || ':' || FEE_CHARGE, ',') FROM BILL) || '|' || "
                             "(SELECT GROUP_CONCAT(DESTINE_ID || ':' || PAY_STATE, ',') FROM DESTINE) || '|' || "
-                            "(SELECT GROUP_CONCAT(ROOM_ID || ':' || USE_STATE, ',') FROM ROOM)"))
+                            "(SELECT GROUP_CONCAT(ROOM_ID || ':' || USE_STATE, ',') FROM ROOM) || '|' || "
+                            "(SELECT COUNT(*) FROM AUDIT_LOG)"))
             .toString();
     }
 };
@@ -408,6 +410,12 @@ void TestPayBill::confirmingATwoBillAccount()
         QCOMPARE(value("CREATE_DATE").toString(), QStringLiteral("2026-06-15 12:00:00"));
     }
     QCOMPARE(bills, QList<int>({d.billA, d.billB}));
+    QCOMPARE(d.db.value(QStringLiteral("SELECT GROUP_CONCAT(ACTION || '|' || KEYS || '|' || DEPICTION, ';') "
+                                       "FROM AUDIT_LOG")).toString(),
+             QStringLiteral("结账|BILL_ACCOUNT=%1 BILL_ID=%2 BILL_ID=%3|应收金额:358 折扣率:0.9")
+                 .arg(d.f.accountOf(d.billA))
+                 .arg(d.billA)
+                 .arg(d.billB));
     QCOMPARE(d.f.payState(d.destineA), QStringLiteral("JF4"));
     QCOMPARE(d.f.payState(d.destineB), QStringLiteral("JF4"));
     QCOMPARE(d.f.useState(d.roomA), QStringLiteral("0"));
@@ -442,14 +450,21 @@ void TestPayBill::partlyPaidAccountIsRefused()
     QCOMPARE(d.rate(fish), 0.0);
 }
 
+void TestPayBill::failedStepRollsTheAccountBack_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("second payment row") << "BEFORE INSERT ON PAY_BILL WHEN NEW.BILL_ID = %1";
+    QTest::newRow("audit row") << "BEFORE INSERT ON AUDIT_LOG";
+}
+
 void TestPayBill::failedStepRollsTheAccountBack()
 {
+    QFETCH(QString, refusal);
     Desk d;
     const int fish = d.f.line(d.billA, d.fish, 1, d.charged);
     d.f.line(d.billB, d.fish, 1, d.charged);
-    d.db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PAY_BILL WHEN NEW.BILL_ID = %1 "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                  .arg(d.billB));
+    d.db.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                  .arg(refusal.contains(QLatin1String("%1")) ? refusal.arg(d.billB) : refusal));
     auto form = d.open();
     set(form.get(), "edtRate", QStringLiteral("0.5"));
     const QString before = d.snapshot();
@@ -479,6 +494,11 @@ void TestPayBill::undoReopensTheAccount()
     click(form.get(), QStringLiteral("spbRestore"));
     QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("还原成功！")});
     QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 0);
+    QCOMPARE(d.db.value(QStringLiteral("SELECT GROUP_CONCAT(ACTION || '|' || KEYS, ';') FROM AUDIT_LOG")).toString(),
+             QStringLiteral("结账|BILL_ACCOUNT=%1 BILL_ID=%2 BILL_ID=%3;还原帐单|BILL_ACCOUNT=%1 BILL_ID=%2 BILL_ID=%3")
+                 .arg(d.f.accountOf(d.billA))
+                 .arg(d.billA)
+                 .arg(d.billB));
     QCOMPARE(d.f.payState(d.destineA), QStringLiteral("JF1"));
     QCOMPARE(d.f.payState(d.destineB), QStringLiteral("JF1"));
     QCOMPARE(d.f.useState(d.roomA), QStringLiteral("2"));

@@ -10,6 +10,7 @@
 #include "SumGrid.h"
 #include "UnitFunction.h"
 
+#include "AuditLog.h"
 #include "ConsumeClassUnit.h"
 #include "DestineClassUnit.h"
 #include "RoomClassUnit.h"
@@ -552,6 +553,14 @@ TPayBill TfrmPayBill::paymentOf(int bill) const
     return row;
 }
 
+QString TfrmPayBill::auditKeys(const QList<int> &bills) const
+{
+    QStringList keys{QStringLiteral("BILL_ACCOUNT=%1").arg(account)};
+    for (int bill : bills)
+        keys.append(QStringLiteral("BILL_ID=%1").arg(bill));
+    return keys.join(QLatin1Char(' '));
+}
+
 bool TfrmPayBill::confirmAccount(QString &failure)
 {
     failure = ConfirmFailed;
@@ -584,7 +593,9 @@ bool TfrmPayBill::confirmAccount(QString &failure)
             || !payments.AddPayBill(paymentOf(bill)))
             return false;
     }
-    return guard.commit();
+    return AuditLog::Write(QStringLiteral("结账"), auditKeys(*bills),
+                           QStringLiteral("应收金额:%1 折扣率:%2").arg(wholeText(due), amountText(figures.rate)))
+        && guard.commit();
 }
 
 void TfrmPayBill::spbConfirmClick()
@@ -651,7 +662,8 @@ bool TfrmPayBill::restoreAccount(QString &failure)
             || !payments.DeletePayBill(bill) || !reservations.SetPayState(*destine, StateCode::Consuming))
             return false;
     }
-    return guard.commit();
+    return AuditLog::Write(QStringLiteral("还原帐单"), auditKeys(*bills), QStringLiteral("付款记录已删除，帐单重新打开"))
+        && guard.commit();
 }
 
 void TfrmPayBill::spbRestoreClick()

@@ -78,6 +78,7 @@ private:
     bool confirmAccount(QString &failure);
     bool restoreAccount(QString &failure);
     TPayBill paymentOf(int billId) const;
+    QString auditKeys(const QList<int> &bills) const;
     bool printReceipt();
     void listLines();
     void loadPayment();

@@ -179,6 +179,11 @@ int main(int argc, char **argv)
     appState().messages = &messages;
     appState().clock = &benchClock;
     TDataConnPool dataModule(QString::fromLocal8Bit(argv[1]));
+    // As at start-up: a sample of an older schema version is upgraded first.
+    if (!ProvisionDatabase(dataModule, QStringLiteral("1"))) {
+        fprintf(stderr, "cannot open the database in %s\n", argv[1]);
+        return 1;
+    }
     dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
     if (!dataModule.ADOConnMain().open()) {
         fprintf(stderr, "cannot open the database in %s\n", argv[1]);

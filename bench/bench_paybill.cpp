@@ -14,6 +14,7 @@
 #include "AppState.h"
 #include "DataBaseClassUnit.h"
 #include "DbDates.h"
+#include "StateCodes.h"
 #include "FixedClock.h"
 #include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
@@ -37,22 +38,33 @@ int hostDestine = 0;
 // A room of its own, so that no party of the sample holds it today.
 int addRoom(TPublic &sql, const QString &name)
 {
-    sql.ExecSQL(QStringLiteral("INSERT INTO ROOM (ROOM_NAME, ROOM_TYPE_ID, COMPACITY, CREATE_DATE, STATE, USE_STATE) "
-                               "SELECT :name, MIN(ROOM_TYPE_ID), 10, :now, 'G0A', '2' FROM ROOM_TYPE"),
-                {{"name", name}, {"now", DbDates::dateTime(benchClock.now())}});
-    return sql.Query().lastInsertId().toInt();
+    return sql
+        .intValue(QStringLiteral("INSERT INTO ROOM (ROOM_NAME, ROOM_TYPE_ID, COMPACITY, CREATE_DATE, STATE, USE_STATE) "
+                                 "SELECT :name, MIN(ROOM_TYPE_ID), 10, :now, :valid, :occupied FROM ROOM_TYPE "
+                                 "RETURNING ROOM_ID"),
+                  {{"name", name},
+                   {"now", DbDates::dateTime(benchClock.now())},
+                   {"valid", StateCode::Valid},
+                   {"occupied", StateCode::RoomOccupied}})
+        .value_or(0);
 }
 
 // A party eating in the room today with a bill of 20 lines; returns its bill.
 int addParty(TPublic &sql, int roomId, const QString &roomName, int &destineId)
 {
-    sql.ExecSQL(QStringLiteral(
+    destineId = sql.intValue(QStringLiteral(
         "INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, CARD_ID, MANAGER_ID, "
         "ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, STATE, DESTINE_FLAG, PAY_STATE) "
-        "SELECT '13800000000', :start, :start, 1, '基准', '0', 0, 1, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, :start, "
-        "'G0A', '0', 'JF1' FROM ROOM WHERE ROOM_ID = :room"),
-        {{"start", DbDates::dateTime(benchClock.now().addSecs(-3600))}, {"room", roomId}});
-    destineId = sql.Query().lastInsertId().toInt();
+        "SELECT '13800000000', :start, :start, 1, '基准', :male, 0, 1, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, :start, "
+        ":valid, :byPhone, :consuming FROM ROOM WHERE ROOM_ID = :room RETURNING DESTINE_ID"),
+        {{"start", DbDates::dateTime(benchClock.now().addSecs(-3600))},
+         {"male", StateCode::Male},
+         {"valid", StateCode::Valid},
+         {"byPhone", StateCode::BookedByPhone},
+         {"consuming", StateCode::Consuming},
+         {"room", roomId}}).value_or(0);
+    if (destineId <= 0)
+        return 0;
     TConsume consume;
     consume.DESTINE_ID = destineId;
     consume.SERV_ID = 1;
@@ -62,32 +74,34 @@ int addParty(TPublic &sql, int roomId, const QString &roomName, int &destineId)
     consume.ROOM_TYPE_ID = *sql.intValue(QStringLiteral("SELECT ROOM_TYPE_ID FROM ROOM WHERE ROOM_ID = :room"),
                                          {{"room", roomId}});
     consume.MANAGER_ID = 1;
-    consume.STATE = QStringLiteral("G0A");
+    consume.STATE = StateCode::Valid;
     TConsumeInfoObj consumption;
     if (!consumption.AddConsume(consume))
         return 0;
     const int billId = consumption.NewBillId();
     TBillAccount account;
     account.BILL_ID = billId;
-    account.STATE = QStringLiteral("G0A");
-    account.GROUP_FLAG = QStringLiteral("0");
+    account.STATE = StateCode::Valid;
+    account.GROUP_FLAG = StateCode::OwnAccount;
     if (!TBillAccountInfoObj().AddBillAccount(account))
         return 0;
-    const int method = *sql.intValue(QStringLiteral("SELECT MIN(DO_METHOD) FROM DO_METHOD WHERE PAY_TYPE = '0'"));
-    sql.OpenQuery(QStringLiteral("SELECT RESOURCE_ID, RESOURCE_NAME FROM RESOURCE WHERE STATE = 'G0A' "
+    const int method = sql.intValue(QStringLiteral("SELECT MIN(DO_METHOD) FROM DO_METHOD WHERE PAY_TYPE = :charged"),
+                                    {{"charged", StateCode::Charged}})
+                           .value_or(0);
+    sql.OpenQuery(QStringLiteral("SELECT RESOURCE_ID, RESOURCE_NAME FROM RESOURCE WHERE STATE = :valid "
                                  "ORDER BY RESOURCE_ID LIMIT :count"),
-                  {{"count", LinesPerBill}});
+                  {{"valid", StateCode::Valid}, {"count", LinesPerBill}});
     QList<TBill> lines;
     while (sql.Query().next()) {
         TBill line;
         line.BILL_ID = billId;
-        line.RESOURCE_ID = sql.Query().value(0).toInt();
-        line.RESOURCE_NAME = sql.Query().value(1).toString();
+        line.RESOURCE_ID = sql.Query().value(QStringLiteral("RESOURCE_ID")).toInt();
+        line.RESOURCE_NAME = sql.Query().value(QStringLiteral("RESOURCE_NAME")).toString();
         line.RESOURCE_NUM = 2;
         line.DO_METHOD = method;
         line.DO_METHOD_NAME = QStringLiteral("正常");
         line.SERV_MANAGER_NAME = QStringLiteral("基准");
-        line.STATE = QStringLiteral("G0A");
+        line.STATE = StateCode::Valid;
         line.STA_FLAG = QStringLiteral("0");
         lines.append(line);
     }
@@ -193,7 +207,8 @@ int main(int argc, char **argv)
     setDBPool(&pool);
     // The sample's "today" is the day of its open bills; the checkout runs at its lunch time.
     const QDate today = QDate::fromString(
-        TPublic().value(QStringLiteral("SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = 'JF1'"))
+        TPublic().value(QStringLiteral("SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = :consuming"),
+                        {{"consuming", StateCode::Consuming}})
             .value_or(QVariant()).toString().left(10),
         Qt::ISODate);
     if (!today.isValid()) {

@@ -19,7 +19,7 @@ build-bench/bin/bench_customers "$sample" "$@"
 # Reads only (auto-record off): runs on the sample itself.
 build-bench/bin/bench_booking "$sample" "$@"
 # These write to the sample (the board marks booked rooms), so each gets a fresh copy.
-for bench in bench_room_board bench_hotpaths bench_front_desk; do
+for bench in bench_room_board bench_hotpaths bench_front_desk bench_paybill; do
   rm -rf build-bench/run && cp -r "$sample" build-bench/run
   "build-bench/bin/$bench" build-bench/run "$@"
 done

@@ -166,6 +166,18 @@ bool TBillInfoObj::ApplyCardDiscount(int billId, double rate)
                        {{"rate", rate}, {"billId", billId}, {"discountable", StateCode::CardDiscount}});
 }
 
+std::optional<double> TBillInfoObj::GetCardRateOfAccount(int account)
+{
+    const std::optional<QVariant> rate = sql.value(
+        QStringLiteral("SELECT B.FEE_CHARGE FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID "
+                       "JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE A.BILL_ACCOUNT = :account "
+                       "AND TRIM(R.FEE_FLAG) = :discountable AND B.FEE_CHARGE <> 0 ORDER BY A.BILL_ID, B.ROW_ID LIMIT 1"),
+        {{"account", account}, {"discountable", StateCode::CardDiscount}});
+    if (!rate)
+        return std::nullopt;
+    return rate->isValid() ? rate->toDouble() : 0.0;
+}
+
 std::optional<int> TBillInfoObj::GetAccountOfBill(int billId)
 {
     return sql.intValue(QStringLiteral("SELECT BILL_ACCOUNT FROM BILL_ACCOUNT WHERE BILL_ID = :billId ORDER BY ROW_ID"),

@@ -123,6 +123,9 @@ public:
     // Sets FEE_CHARGE to the rate on every line of the bill whose item admits the card
     // discount; the other lines keep theirs.
     bool ApplyCardDiscount(int billId, double rate);
+    // The card-discount rate a checkout stored on the account's discountable lines; 0 when none
+    // carries one.
+    std::optional<double> GetCardRateOfAccount(int account);
     // 0 when the bill has no account row.
     std::optional<int> GetAccountOfBill(int billId);
     // Every bill of the account, in the order they joined it.

@@ -65,21 +65,38 @@ bool TPayBillInfoObj::DeletePayBill(int billId)
 
 bool TPayBillInfoObj::GetPayBill(int billId, TPayBill &payBill)
 {
-    if (!sql.OpenQuery(QStringLiteral("SELECT CARD_FEE_CHARGE, ROOM_CHARGE, PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, "
-                                      "EARN_MANAGER_NAME, DEPICTION FROM PAY_BILL WHERE BILL_ID = :billId "
-                                      "ORDER BY ROW_ID LIMIT 1"),
+    if (!sql.OpenQuery(QStringLiteral("SELECT ROW_ID, BILL_ID, BILL_ACCOUNT, PAY_METHOD, CARD_FEE_CHARGE, ROOM_CHARGE, "
+                                      "PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, REAL_CHARGE, EARN_MANAGER, "
+                                      "EARN_MANAGER_NAME, CREATE_DATE, STATE, DEPICTION, SY_MAN, SY_MAN_NAME "
+                                      "FROM PAY_BILL WHERE BILL_ID = :billId ORDER BY ROW_ID LIMIT 1"),
                        {{"billId", billId}})
         || !sql.Query().next())
         return false;
     const QSqlQuery &row = sql.Query();
-    payBill.CARD_FEE_CHARGE = row.value(0).toDouble();
-    payBill.ROOM_CHARGE = row.value(1).toDouble();
-    payBill.PEC_CHARGE = row.value(2).toDouble();
-    payBill.PEC_FEE_CHARGE = row.value(3).toDouble();
-    payBill.DUE_CHARGE = row.value(4).toDouble();
-    payBill.EARN_MANAGER_NAME = row.value(5).toString();
-    payBill.DEPICTION = row.value(6).toString();
+    const auto column = [&row](const char *name) { return row.value(QLatin1String(name)); };
+    payBill.ROW_ID = column("ROW_ID").toInt();
+    payBill.BILL_ID = column("BILL_ID").toInt();
+    payBill.BILL_ACCOUNT = column("BILL_ACCOUNT").toInt();
+    payBill.PAY_METHOD = column("PAY_METHOD").toInt();
+    payBill.CARD_FEE_CHARGE = column("CARD_FEE_CHARGE").toDouble();
+    payBill.ROOM_CHARGE = column("ROOM_CHARGE").toDouble();
+    payBill.PEC_CHARGE = column("PEC_CHARGE").toDouble();
+    payBill.PEC_FEE_CHARGE = column("PEC_FEE_CHARGE").toDouble();
+    payBill.DUE_CHARGE = column("DUE_CHARGE").toDouble();
+    payBill.REAL_CHARGE = column("REAL_CHARGE").toDouble();
+    payBill.EARN_MANAGER = column("EARN_MANAGER").toInt();
+    payBill.EARN_MANAGER_NAME = column("EARN_MANAGER_NAME").toString();
+    payBill.CREATE_DATE = DbDates::parse(column("CREATE_DATE").toString());
+    payBill.STATE = column("STATE").toString().trimmed();
+    payBill.DEPICTION = column("DEPICTION").toString();
+    payBill.SY_MAN = column("SY_MAN").toInt();
+    payBill.SY_MAN_NAME = column("SY_MAN_NAME").toString();
     return true;
+}
+
+std::optional<bool> TPayBillInfoObj::HasPayBill(int billId)
+{
+    return sql.exists(QStringLiteral("SELECT BILL_ID FROM PAY_BILL WHERE BILL_ID = :billId"), {{"billId", billId}});
 }
 
 std::optional<QString> TPayBillInfoObj::GetPayMethodNameOfBill(int billId)

@@ -76,9 +76,11 @@ public:
     bool AddPayBill(const TPayBill &payBill);
     // Deletes every payment row of the bill.
     bool DeletePayBill(int billId);
-    // Fills the amounts, EARN_MANAGER_NAME and DEPICTION from the bill's first row; false, and
-    // `payBill` untouched, when the bill has none.
+    // Fills every field from the bill's first row; false, and `payBill` untouched, when the bill
+    // has none.
     bool GetPayBill(int billId, TPayBill &payBill);
+    // Whether the bill has a payment row (it has been paid).
+    std::optional<bool> HasPayBill(int billId);
     // The name of the method the bill was paid with; empty when it has no payment row.
     std::optional<QString> GetPayMethodNameOfBill(int billId);
 

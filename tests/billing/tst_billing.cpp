@@ -1,10 +1,13 @@
 #include "BillingFixture.h"
+#include "CheckoutAmounts.h"
 #include "ConsumeClassUnit.h"
 #include "RecordingGrid.h"
 
 #include "TestDatabase.h"
 
 #include <cmath>
+
+Q_DECLARE_METATYPE(TCheckoutInput)
 
 class TestBilling : public QObject {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
     void isFeeResource_data();
     void isFeeResource();
     void cardDiscountTouchesOnlyDiscountableItems();
+    void checkoutAmounts_data();
+    void checkoutAmounts();
     void lineKeepsItsPriceWhenTheCatalogueChanges();
     void selections_data();
     void selections();
@@ -421,7 +426,11 @@ void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
     const auto rate = [&db](int row) {
         return db.value("SELECT FEE_CHARGE FROM BILL WHERE ROW_ID = :r", {{"r", row}}).toDouble();
     };
+    const int account = *TBillInfoObj().GetAccountOfBill(bill);
+    // Only the discountable items' rates tell what a checkout stored.
+    QCOMPARE(TBillInfoObj().GetCardRateOfAccount(account), std::optional<double>(0.3));
     QVERIFY(TBillInfoObj().ApplyCardDiscount(bill, 0.85));
+    QCOMPARE(TBillInfoObj().GetCardRateOfAccount(account), std::optional<double>(0.85));
     QCOMPARE(rate(fish1), 0.85);
     QCOMPARE(rate(fish2), 0.85);
     QCOMPARE(rate(wine1), 0.7);
@@ -433,6 +442,44 @@ void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
     QCOMPARE(rate(fish2), 0.0);
     QCOMPARE(rate(wine1), 0.7);
     QCOMPARE(rate(rice1), 0.4);
+    QCOMPARE(TBillInfoObj().GetCardRateOfAccount(account), std::optional<double>(0.0));
+}
+
+void TestBilling::checkoutAmounts_data()
+{
+    QTest::addColumn<TCheckoutInput>("input");
+    QTest::addColumn<double>("rateDiscount");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<double>("serviceCharge");
+
+    const QList<TCheckoutLine> lines{{100, 1, true}, {50, 2, false}, {30, 0.5, true}};
+    // goods, hand-written, line discounts, card discount, room fee, whole-bill discount, rate, service
+    QTest::newRow("goods 300, hand 20, room 50, card 10, service 10 %")
+        << TCheckoutInput{300, 20, 0, 10, 50, 0, 0, 10, {}} << 0.0 << 396.0 << 396 / 1.1 * 0.1;
+    QTest::newRow("102.5 rounds to even 102") << TCheckoutInput{102.5, 0, 0, 0, 0, 0, 0, 0, {}} << 0.0 << 102.0 << 0.0;
+    QTest::newRow("103.5 rounds to even 104") << TCheckoutInput{103.5, 0, 0, 0, 0, 0, 0, 0, {}} << 0.0 << 104.0 << 0.0;
+    QTest::newRow("line discounts and whole-bill discount")
+        << TCheckoutInput{200, 0, 15, 0, 0, 5, 0, 0, {}} << 0.0 << 180.0 << 0.0;
+    QTest::newRow("rate 0.8 on discountable lines only")
+        << TCheckoutInput{215, 0, 0, 0, 0, 0, 0.8, 0, lines} << 23.0 << 192.0 << 0.0;
+    QTest::newRow("rate 0 takes nothing") << TCheckoutInput{215, 0, 0, 0, 0, 0, 0, 0, lines} << 0.0 << 215.0 << 0.0;
+    QTest::newRow("rate 1 takes nothing") << TCheckoutInput{215, 0, 0, 0, 0, 0, 1, 0, lines} << 0.0 << 215.0 << 0.0;
+    QTest::newRow("service 10 % on 100") << TCheckoutInput{100, 0, 0, 0, 0, 0, 0, 10, {}} << 0.0 << 110.0
+                                         << 110 / 1.1 * 0.1;
+    QTest::newRow("negative amount") << TCheckoutInput{-40.5, 0, 0, 0, 0, 0, 0, 0, {}} << 0.0 << -40.0 << 0.0;
+}
+
+void TestBilling::checkoutAmounts()
+{
+    QFETCH(TCheckoutInput, input);
+    QFETCH(double, rateDiscount);
+    QFETCH(double, due);
+    QFETCH(double, serviceCharge);
+    const TCheckoutAmounts amounts = Checkout::compute(input);
+    QCOMPARE(amounts.rateDiscount, rateDiscount);
+    QCOMPARE(amounts.due, due);
+    // Stored unrounded, exactly as due / ((p + 100) / 100) * (p / 100) gives it.
+    QCOMPARE(amounts.serviceCharge, serviceCharge);
 }
 
 void TestBilling::lineKeepsItsPriceWhenTheCatalogueChanges()
@@ -715,7 +762,16 @@ void TestBilling::payBillRows()
     QVERIFY(TPayBillInfoObj().AddPayBill(row));
     row.DUE_CHARGE = 111; // a second row of the same bill is not the one read back
     QVERIFY(TPayBillInfoObj().AddPayBill(row));
+    QCOMPARE(TPayBillInfoObj().HasPayBill(5), std::optional<bool>(true));
+    QCOMPARE(TPayBillInfoObj().HasPayBill(6), std::optional<bool>(false));
     QVERIFY(TPayBillInfoObj().GetPayBill(5, read));
+    QCOMPARE(read.BILL_ID, 5);
+    QCOMPARE(read.BILL_ACCOUNT, 3);
+    QCOMPARE(read.PAY_METHOD, 2);
+    QCOMPARE(read.EARN_MANAGER, 4);
+    QCOMPARE(read.SY_MAN, 6);
+    QCOMPARE(read.SY_MAN_NAME, QStringLiteral("小刘"));
+    QCOMPARE(read.CREATE_DATE, QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
     QCOMPARE(read.CARD_FEE_CHARGE, 12.5);
     QCOMPARE(read.ROOM_CHARGE, 100.0);
     QCOMPARE(read.PEC_CHARGE, 27.27);
@@ -728,6 +784,7 @@ void TestBilling::payBillRows()
 
     QVERIFY(TPayBillInfoObj().DeletePayBill(5));
     QVERIFY(!TPayBillInfoObj().GetPayBill(5, read));
+    QCOMPARE(TPayBillInfoObj().HasPayBill(5), std::optional<bool>(false));
 }
 
 void TestBilling::customerFiguresOfThreeVisits()
@@ -934,8 +991,12 @@ void TestBilling::failedStatementsReportFalse()
     QCOMPARE(grid.rows.size(), 1);
     QVERIFY(!TBillAccountInfoObj().ComputeBillCharges(bill));
     QVERIFY(!TBillInfoObj().BillMonths());
+    QVERIFY(!TBillInfoObj().GetCardRateOfAccount(1));
     QVERIFY(db.messages.shown.last().text.startsWith(QStringLiteral("您输入的SQL语句查询出错！")));
-    QCOMPARE(db.messages.shown.size(), 6);
+    QCOMPARE(db.messages.shown.size(), 7);
+    db.exec("DROP TABLE PAY_BILL");
+    QVERIFY(!TPayBillInfoObj().HasPayBill(bill));
+    QCOMPARE(db.messages.shown.size(), 8);
 }
 
 QTEST_GUILESS_MAIN(TestBilling)

@@ -22,6 +22,7 @@ class TestPrinting : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -59,6 +60,13 @@ QString userSettingsFile()
 }
 
 } // namespace
+
+void TestPrinting::initTestCase()
+{
+    // The tests write and delete the per-user config.txt: never the real one of whoever runs them.
+    static QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+}
 
 void TestPrinting::init()
 {

@@ -157,6 +157,18 @@ void Tfrmwait::SetInputEnabled(bool flag)
         InputBlocker::instance().install();
 }
 
+void Tfrmwait::beginWait()
+{
+    ShowWait();
+    SetInputEnabled(false);
+}
+
+void Tfrmwait::endWait()
+{
+    SetInputEnabled(true);
+    close();
+}
+
 bool Tfrmwait::inputBlocked() const
 {
     return InputBlocker::instance().active();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WaitIndicator.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -8,7 +10,7 @@ class QFrame;
 // The small "please wait" window shown around long work on the user-interface thread. While
 // input is disabled, every keyboard and mouse input of the application is dropped; painting and
 // timers go on, so the windows stay drawn whenever the work lets the event loop run.
-class Tfrmwait : public QWidget {
+class Tfrmwait : public QWidget, public WaitIndicator {
     Q_OBJECT
 
 public:
@@ -22,6 +24,11 @@ public:
     void ShowWait(const QString &text = QString());
     // false drops all user input of the application until true (or the window closes).
     void SetInputEnabled(bool enabled);
+
+    // The calling order of every caller: show with the default text and block input; unblock and
+    // close.
+    void beginWait() override;
+    void endWait() override;
 
     bool inputEnabled() const { return enabled; }
     bool inputBlocked() const;

@@ -748,10 +748,8 @@ void TfrmMain::ShowNavPanel(const QString &panelName)
 
 void TfrmMain::StartProgramAndExit(const QString &program, const QString &params)
 {
-    const QStringList arguments = QProcess::splitCommand(params);
-    if (!appProcessStarter().startDetached(program, arguments, QDir::currentPath()))
-        appMessages().error(QStringLiteral("指定程序启动失败!"), QStringLiteral("错误"));
-    requestProgramEnd();
+    endRequested = true;
+    StartProgramAndQuit(program, QProcess::splitCommand(params));
 }
 
 void TfrmMain::requestProgramEnd()

@@ -1,6 +1,11 @@
 #include "QtProcessStarter.h"
 
 #include "AppState.h"
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
 
 #include <QProcess>
 
@@ -14,4 +19,13 @@ ProcessStarter &appProcessStarter()
 {
     static QtProcessStarter processes;
     return appState().processStarter ? *appState().processStarter : processes;
+}
+
+bool StartProgramAndQuit(const QString &program, const QStringList &arguments)
+{
+    const bool started = appProcessStarter().startDetached(program, arguments, QDir::currentPath());
+    if (!started)
+        appMessages().error(QStringLiteral("指定程序启动失败!"), QStringLiteral("错误"));
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return started;
 }

@@ -1,10 +1,13 @@
 #include "Settings.h"
 #include "UnitDataConnPool.h"
 
+#include "AppLook.h"
 #include "AppState.h"
 #include "CallerIdSources.h"
 #include "Clock.h"
+#include "DataDirectoryLock.h"
 #include "FormRegistry.h"
+#include "Messages.h"
 #include "ModalRunner.h"
 #include "PrintTarget.h"
 #include "QtFileChooser.h"
@@ -16,35 +19,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTranslator>
-
-namespace {
-
-// Chinese must never fall back to Japanese glyph shapes, so the families are named outright.
-void setApplicationFont()
-{
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    QApplication::setFont(font);
-}
-
-// Qt's own buttons read 是/否/确定/取消.
-void loadQtTranslations(QTranslator &translator)
-{
-    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
-    else
-        qWarning("Qt's Chinese translations (qtbase_zh_CN) are missing; install qt6-translations-l10n");
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -73,9 +51,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    setApplicationFont();
+    installApplicationFont();
     QTranslator qtTranslator;
-    loadQtTranslations(qtTranslator);
+    installQtTranslations(qtTranslator);
 
     QtMessages messageBoxes;
     SystemClock clock;
@@ -93,8 +71,25 @@ int main(int argc, char *argv[])
     state.printTarget = &printTarget;
     state.ExeDir = QApplication::applicationDirPath();
 
+    // Held shared for the whole run, so the restore program never replaces the database under
+    // this program (any number of front desks share it); released last, after the connection.
+    const QString dataDirectory = TalvoriSettings::dataDirectory();
+    DataDirectoryLock directoryLock(dataDirectory);
+    QString lockError;
+    switch (directoryLock.lock(DataDirectoryLock::Mode::Shared, std::chrono::seconds(10), &lockError)) {
+    case DataDirectoryLock::Result::Locked:
+        break;
+    case DataDirectoryLock::Result::Held:
+        appMessages().warn(QStringLiteral("数据正在还原，请在还原结束后再启动程序。"), QStringLiteral("提醒"));
+        return 1;
+    case DataDirectoryLock::Result::Unavailable:
+        // The directory cannot be used at all; the start-up check that follows says so.
+        qWarning("%s", qPrintable(lockError));
+        break;
+    }
+
     // The start-up order: data module, main window, wait window, then the event loop.
-    TDataConnPool dataModule(TalvoriSettings::dataDirectory());
+    TDataConnPool dataModule(dataDirectory);
     TfrmMain mainWindow;
     if (parser.isSet(startForm))
         mainWindow.setStartForm(parser.value(startForm));

@@ -52,16 +52,22 @@ static SqlParams serviceParams(const TService &s)
             {QStringLiteral("nbr3"), s.SERV_NBR3}};
 }
 
+static const QString InsertService = QStringLiteral(
+    "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, "
+    "ADDRESS, WORK_UNIT, WORK_FUNCTION, FAVOURITE, CARD_ID, CARD_NBR, RECOMMEND_ID, RECOMMEND_NAME, "
+    "MANAGER_ID, CREATE_DATE, STATE_TIME, STATE, DEPICTION, POST_NBR, CAR_NBR, SERV_NBR, SERV_NBR2, SERV_NBR3) "
+    "VALUES (:servId, :name, :sex, :birthday, :pec1, :pec2, :pec3, "
+    ":address, :workUnit, :workFunction, :favourite, :cardId, :cardNbr, :recommendId, :recommendName, "
+    ":managerId, :created, :stateTime, :state, :depiction, :post, :car, :nbr1, :nbr2, :nbr3)");
+
 bool TServiceInfoObj::AddService(const TService &s)
 {
-    return sql.ExecSQL(QStringLiteral(
-        "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, "
-        "ADDRESS, WORK_UNIT, WORK_FUNCTION, FAVOURITE, CARD_ID, CARD_NBR, RECOMMEND_ID, RECOMMEND_NAME, "
-        "MANAGER_ID, CREATE_DATE, STATE_TIME, STATE, DEPICTION, POST_NBR, CAR_NBR, SERV_NBR, SERV_NBR2, SERV_NBR3) "
-        "VALUES (:servId, :name, :sex, :birthday, :pec1, :pec2, :pec3, "
-        ":address, :workUnit, :workFunction, :favourite, :cardId, :cardNbr, :recommendId, :recommendName, "
-        ":managerId, :created, :stateTime, :state, :depiction, :post, :car, :nbr1, :nbr2, :nbr3)"),
-        serviceParams(s));
+    return sql.ExecSQL(InsertService, serviceParams(s));
+}
+
+bool TServiceInfoObj::AddServices(const QList<TService> &services)
+{
+    return sql.ExecSQLRepeated(InsertService, services.size(), [&](qsizetype i) { return serviceParams(services.at(i)); });
 }
 
 // CREATE_DATE and STATE are the file's own and stay as they are.

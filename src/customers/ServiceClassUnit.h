@@ -90,6 +90,8 @@ public:
     TService &Service() { return record; }
 
     bool AddService(const TService &service);
+    // Many at once (an import): the same insert, prepared once.
+    bool AddServices(const QList<TService> &services);
     // Rewrites everything but CREATE_DATE and STATE, which keep their stored values.
     bool UpdateService(const TService &service);
     // Only the file: photos, comments and recommender links stay.

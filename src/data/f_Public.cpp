@@ -91,6 +91,44 @@ bool TPublic::ExecSQL(const QString &sql, const SqlParams &params)
     return true;
 }
 
+bool TPublic::ExecSQLRepeated(const QString &sql, qsizetype count,
+                              const std::function<SqlParams(qsizetype)> &paramsOf)
+{
+    ResetQuery();
+    error.clear();
+    if (!conn.ensureOpen()) {
+        error = conn.lastError();
+        fail(query, StatementFailed, sql);
+        return false;
+    }
+    if (!query.prepare(sql)) {
+        error = query.lastError().text();
+        fail(query, StatementFailed, sql);
+        return false;
+    }
+    const QStringList names = placeholderNames(sql);
+    for (qsizetype i = 0; i < count; ++i) {
+        const SqlParams params = paramsOf(i);
+        QStringList missing;
+        for (const QString &name : names) {
+            const auto found = params.constFind(name);
+            if (found == params.constEnd())
+                missing.append(name);
+            else
+                query.bindValue(QLatin1Char(':') + name, *found);
+        }
+        if (!missing.isEmpty())
+            error = QStringLiteral("缺少参数的值: ") + missing.join(QStringLiteral(", "));
+        else if (!query.exec())
+            error = query.lastError().text();
+        if (!error.isEmpty()) {
+            fail(query, StatementFailed, sql);
+            return false;
+        }
+    }
+    return true;
+}
+
 std::unique_ptr<QSqlQuery> TPublic::OpenNewQuery(const QString &sql, const SqlParams &params)
 {
     auto newQuery = std::make_unique<QSqlQuery>(conn.database());

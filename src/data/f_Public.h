@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,10 @@ public:
     bool OpenQuery(const QString &sql, const SqlParams &params = {});
     // Runs a statement or a batch (statements separated by lines holding only ";").
     bool ExecSQL(const QString &sql, const SqlParams &params = {});
+    // Runs one statement count times, with the values paramsOf(i) gives for i = 0 .. count - 1:
+    // prepared once, then bound and run for each set (bulk writes such as an import). Stops at
+    // the first failure, shows its box and returns false.
+    bool ExecSQLRepeated(const QString &sql, qsizetype count, const std::function<SqlParams(qsizetype)> &paramsOf);
     // A query of the caller's own, opened (closed after a failure).
     std::unique_ptr<QSqlQuery> OpenNewQuery(const QString &sql, const SqlParams &params = {});
     void ResetQuery();

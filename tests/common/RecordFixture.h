@@ -74,6 +74,21 @@ public:
              {"n1", c.phone1}, {"n2", c.phone2}, {"n3", c.phone3}});
         return c.id;
     }
+    // count customers numbered first, first + 1, …, every column filled (names "客户<n>", phones
+    // "139<n padded to 8>", birthdays and special days), written in one statement.
+    void manyCustomers(int count, int first = 1)
+    {
+        db.exec(QStringLiteral(
+            "WITH RECURSIVE N(I) AS (SELECT :first UNION ALL SELECT I + 1 FROM N WHERE I < :last) "
+            "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, ADDRESS, "
+            "WORK_UNIT, WORK_FUNCTION, FAVOURITE, CARD_ID, CARD_NBR, RECOMMEND_ID, RECOMMEND_NAME, MANAGER_ID, "
+            "CREATE_DATE, STATE_TIME, STATE, DEPICTION, POST_NBR, CAR_NBR, SERV_NBR, SERV_NBR2, SERV_NBR3) "
+            "SELECT I, '客户' || I, CAST(I % 2 AS TEXT), '1980-01-' || printf('%02d', I % 28 + 1) || ' 00:00:00', "
+            "'05-01', '', '', '北京市朝阳区' || I || '号', '单位' || (I % 50), '经理', '清淡', I % 3, 'VIP' || I, "
+            "I % 5, '', 1, '2025-03-04 10:11:12', '2025-03-04 10:11:12', 'G0A', '', '100020', '', "
+            "'139' || printf('%08d', I), '', '' FROM N"),
+            {{"first", first}, {"last", first + count - 1}});
+    }
     int customer(int id, const QString &name, const QString &phone = {})
     {
         Customer c;
@@ -105,6 +120,13 @@ public:
                 {{"login", login}, {"name", name}, {"type", type}, {"hash", hashOf(password)},
                  {"level", levelId}, {"department", department}});
         return lastId(QStringLiteral("VIP_MANAGER_TAB"), QStringLiteral("VIP_MANAGER_ID"));
+    }
+    // A valid grant of the function to the staff member.
+    void grant(int staffId, const QString &function)
+    {
+        db.exec(QStringLiteral("INSERT INTO VIP_MANAGER_FUNCTION (VIP_MANAGER_ID, FUNCTION_NAME, READ_FLAG, CREATE_DATE, "
+                               "STATE) VALUES (:id, :function, '1', '2026-01-01 00:00:00', 'G0A')"),
+                {{"id", staffId}, {"function", function}});
     }
     static QString hashOf(const QString &password)
     {

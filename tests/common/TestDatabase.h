@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,28 @@ public:
     {
         QSqlQuery query = exec(sql, params);
         return query.next() ? query.value(0) : QVariant();
+    }
+
+    // Every row of every table (tables by name, rows by rowid, one line per row), to compare a
+    // database with itself before and after.
+    QString dump()
+    {
+        QStringList tables;
+        for (QSqlQuery list = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+             list.next();)
+            tables.append(list.value(0).toString());
+        QString text;
+        for (const QString &table : std::as_const(tables)) {
+            text += QStringLiteral("== %1\n").arg(table);
+            QSqlQuery rows = exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            while (rows.next()) {
+                QStringList cells;
+                for (int c = 0; c < rows.record().count(); ++c)
+                    cells.append(rows.value(c).isNull() ? QStringLiteral("<NULL>") : rows.value(c).toString());
+                text += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+        }
+        return text;
     }
 
     RecordingMessages messages;

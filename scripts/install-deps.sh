@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n qt6-serialport-dev
   libqt6sql6-sqlite libsqlite3-dev sqlite3 libicu-dev
-  libxlsxwriter-dev libzip-dev libsodium-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev libsodium-dev
   fonts-noto-cjk poppler-utils libbenchmark-dev ccache
 )
 missing=()

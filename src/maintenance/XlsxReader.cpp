@@ -1,0 +1,402 @@
+// Reading .xlsx workbooks: a zip archive (libzip) of XML parts, each read as a stream
+// (QXmlStreamReader fed in chunks), so a sheet of 60,000 rows is never held whole in memory.
+
+#include "WorkbookReaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace {
+
+const QString Damaged = QStringLiteral("工作簿文件不完整或已损坏（%1）。");
+
+// One part of the archive, fed to an XML reader as it is unpacked.
+class XmlPart {
+public:
+    XmlPart(zip_t *archive, const QString &name)
+        : partName(name)
+    {
+        file = zip_fopen(archive, name.toUtf8().constData(), 0);
+        if (!file)
+            failure = Damaged.arg(QStringLiteral("缺少 %1").arg(name));
+    }
+    ~XmlPart()
+    {
+        if (file)
+            zip_fclose(file);
+    }
+    XmlPart(const XmlPart &) = delete;
+    XmlPart &operator=(const XmlPart &) = delete;
+
+    bool isOpen() const { return file != nullptr; }
+
+    // The next token; Invalid at a real error (error() says which) or after EndDocument.
+    QXmlStreamReader::TokenType next()
+    {
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token != QXmlStreamReader::Invalid)
+                return token;
+            if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed()) {
+                if (failure.isEmpty())
+                    failure = Damaged.arg(QStringLiteral("%1 第 %2 行：%3")
+                                              .arg(partName)
+                                              .arg(xml.lineNumber())
+                                              .arg(xml.errorString()));
+                return QXmlStreamReader::Invalid;
+            }
+        }
+    }
+
+    QXmlStreamReader xml;
+    QString failure;
+
+private:
+    // More of the unpacked part; false at its end (or on a read error, e.g. a checksum that does
+    // not match, which is how a truncated archive shows up here).
+    bool feed()
+    {
+        if (!file || atEnd)
+            return false;
+        char buffer[1 << 16];
+        const zip_int64_t read = zip_fread(file, buffer, sizeof buffer);
+        if (read < 0) {
+            failure = Damaged.arg(QStringLiteral("%1：%2").arg(partName, QString::fromUtf8(zip_file_strerror(file))));
+            return false;
+        }
+        if (read == 0) {
+            atEnd = true;
+            return false;
+        }
+        xml.addData(QByteArray(buffer, int(read)));
+        return true;
+    }
+
+    QString partName;
+    zip_file_t *file = nullptr;
+    bool atEnd = false;
+};
+
+// Text of the cell types that carry it: "_xHHHH_" stands for a character XML cannot hold.
+QString unescaped(QString text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out.append(QChar(code));
+                i += 6;
+                continue;
+            }
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
+
+// Column index from a cell reference ("B12" -> 1); -1 when it has no letters.
+int columnOf(QStringView reference)
+{
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i)
+        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    return i == 0 ? -1 : column - 1;
+}
+
+QString attribute(const QXmlStreamReader &xml, QLatin1StringView localName)
+{
+    for (const QXmlStreamAttribute &a : xml.attributes())
+        if (a.name() == localName)
+            return a.value().toString();
+    return QString();
+}
+
+class XlsxReader final : public WorkbookReader {
+public:
+    ~XlsxReader() override
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+
+    bool openArchive(const QString &path, QString *error)
+    {
+        int code = 0;
+        archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+        if (!archive) {
+            zip_error_t zerror;
+            zip_error_init_with_code(&zerror, code);
+            *error = Damaged.arg(QString::fromUtf8(zip_error_strerror(&zerror)));
+            zip_error_fini(&zerror);
+            return false;
+        }
+        return readSheetList(error) && readSharedStrings(error);
+    }
+
+    QStringList sheetNames() const override { return names; }
+
+    bool readSheet(const QString &name, const RowHandler &onRow, QString *error) override
+    {
+        if (!sheetParts.contains(name)) {
+            *error = QStringLiteral("工作簿中没有名为 %1 的工作表。").arg(name);
+            return false;
+        }
+        XmlPart part(archive, sheetParts.value(name));
+        if (!part.isOpen()) {
+            *error = part.failure;
+            return false;
+        }
+        WorkbookRow cells;
+        WorkbookCell cell;
+        QString value;
+        QString type;
+        int rowNumber = 0;
+        int column = 0;
+        int nextColumn = 0;
+        bool inValue = false, inInline = false, inPhonetic = false, inText = false;
+        for (;;) {
+            switch (part.next()) {
+            case QXmlStreamReader::StartElement: {
+                const QStringView element = part.xml.name();
+                if (element == u"row") {
+                    const QString r = attribute(part.xml, QLatin1StringView("r"));
+                    rowNumber = r.isEmpty() ? rowNumber + 1 : r.toInt();
+                    cells.clear();
+                    nextColumn = 0;
+                } else if (element == u"c") {
+                    const int at = columnOf(attribute(part.xml, QLatin1StringView("r")));
+                    column = at >= 0 ? at : nextColumn;
+                    type = attribute(part.xml, QLatin1StringView("t"));
+                    value.clear();
+                } else if (element == u"v") {
+                    inValue = true;
+                } else if (element == u"is") {
+                    inInline = true;
+                } else if (element == u"rPh") {
+                    inPhonetic = true;
+                } else if (element == u"t") {
+                    inText = inInline && !inPhonetic;
+                }
+                break;
+            }
+            case QXmlStreamReader::Characters:
+                if (inValue || inText)
+                    value.append(part.xml.text());
+                break;
+            case QXmlStreamReader::EndElement: {
+                const QStringView element = part.xml.name();
+                if (element == u"v") {
+                    inValue = false;
+                } else if (element == u"t") {
+                    inText = false;
+                } else if (element == u"rPh") {
+                    inPhonetic = false;
+                } else if (element == u"is") {
+                    inInline = false;
+                } else if (element == u"c") {
+                    if (!makeCell(type, value, cell)) {
+                        *error = Damaged.arg(QStringLiteral("工作表 %1 的单元格 %2%3")
+                                                 .arg(name, columnLetters(column))
+                                                 .arg(rowNumber));
+                        return false;
+                    }
+                    if (cell.kind != WorkbookCell::Kind::Empty) {
+                        if (cells.size() <= column)
+                            cells.resize(column + 1);
+                        cells[column] = cell;
+                    }
+                    nextColumn = column + 1;
+                } else if (element == u"row") {
+                    if (!cells.isEmpty() && !onRow(rowNumber, cells))
+                        return true;
+                }
+                break;
+            }
+            case QXmlStreamReader::EndDocument:
+                return true;
+            case QXmlStreamReader::Invalid:
+                *error = part.failure;
+                return false;
+            default:
+                break;
+            }
+        }
+    }
+
+private:
+    bool makeCell(const QString &type, const QString &value, WorkbookCell &cell) const
+    {
+        cell = WorkbookCell();
+        if (type == u"inlineStr" || type == u"str" || type == u"e" || type == u"d") {
+            if (!value.isEmpty()) {
+                cell.kind = WorkbookCell::Kind::Text;
+                cell.text = type == u"inlineStr" || type == u"str" ? unescaped(value) : value;
+            }
+            return true;
+        }
+        if (value.isEmpty())
+            return true;
+        bool ok = false;
+        if (type == u"s") {
+            const int index = value.toInt(&ok);
+            if (!ok || index < 0 || index >= shared.size())
+                return false;
+            cell.kind = WorkbookCell::Kind::Text;
+            cell.text = shared.at(index);
+            return true;
+        }
+        // "n" (or none) and "b" are numbers.
+        cell.number = value.toDouble(&ok);
+        cell.kind = WorkbookCell::Kind::Number;
+        return ok;
+    }
+
+    // The parts that lead from the archive to its sheets: the package's relations name the
+    // workbook, the workbook names its sheets, and the workbook's relations name their parts.
+    bool readSheetList(QString *error)
+    {
+        QString workbookPart = QStringLiteral("xl/workbook.xml");
+        QHash<QString, QString> packageTargets;
+        if (!readRelations(QStringLiteral("_rels/.rels"), packageTargets, error, /*required=*/false))
+            return false;
+        for (auto it = packageTargets.cbegin(); it != packageTargets.cend(); ++it)
+            if (it.key().endsWith(QLatin1String("/officeDocument")))
+                workbookPart = resolve(QString(), it.value());
+
+        const QString folder = workbookPart.contains(u'/') ? workbookPart.section(u'/', 0, -2) : QString();
+        const QString relations = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/")
+            + workbookPart.section(u'/', -1) + QStringLiteral(".rels");
+        QHash<QString, QString> targets;
+        if (!readRelations(relations, targets, error, /*required=*/true, /*byId=*/true))
+            return false;
+
+        XmlPart part(archive, workbookPart);
+        if (!part.isOpen()) {
+            *error = part.failure;
+            return false;
+        }
+        for (;;) {
+            const QXmlStreamReader::TokenType token = part.next();
+            if (token == QXmlStreamReader::Invalid) {
+                *error = part.failure;
+                return false;
+            }
+            if (token == QXmlStreamReader::EndDocument)
+                return true;
+            if (token == QXmlStreamReader::StartElement && part.xml.name() == u"sheet") {
+                const QString name = attribute(part.xml, QLatin1StringView("name"));
+                const QString target = targets.value(attribute(part.xml, QLatin1StringView("id")));
+                if (!target.isEmpty()) {
+                    names.append(name);
+                    sheetParts.insert(name, resolve(folder, target));
+                }
+            }
+        }
+    }
+
+    // Relations of a part: type -> target, or (byId) id -> target.
+    bool readRelations(const QString &partName, QHash<QString, QString> &targets, QString *error, bool required,
+                       bool byId = false)
+    {
+        if (zip_name_locate(archive, partName.toUtf8().constData(), 0) < 0) {
+            if (required)
+                *error = Damaged.arg(QStringLiteral("缺少 %1").arg(partName));
+            return !required;
+        }
+        XmlPart part(archive, partName);
+        for (;;) {
+            const QXmlStreamReader::TokenType token = part.next();
+            if (token == QXmlStreamReader::Invalid) {
+                *error = part.failure;
+                return false;
+            }
+            if (token == QXmlStreamReader::EndDocument)
+                return true;
+            if (token == QXmlStreamReader::StartElement && part.xml.name() == u"Relationship")
+                targets.insert(attribute(part.xml, QLatin1StringView(byId ? "Id" : "Type")),
+                               attribute(part.xml, QLatin1StringView("Target")));
+        }
+    }
+
+    static QString resolve(const QString &folder, const QString &target)
+    {
+        if (target.startsWith(u'/'))
+            return target.mid(1);
+        return QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
+    }
+
+    bool readSharedStrings(QString *error)
+    {
+        // Found through the workbook's relations in principle; every writer puts it here.
+        QString partName = QStringLiteral("xl/sharedStrings.xml");
+        if (zip_name_locate(archive, partName.toUtf8().constData(), 0) < 0)
+            return true;
+        XmlPart part(archive, partName);
+        QString text;
+        bool inItem = false, inPhonetic = false, inText = false;
+        for (;;) {
+            switch (part.next()) {
+            case QXmlStreamReader::StartElement:
+                if (part.xml.name() == u"si") {
+                    inItem = true;
+                    text.clear();
+                } else if (part.xml.name() == u"rPh") {
+                    inPhonetic = true;
+                } else if (part.xml.name() == u"t") {
+                    inText = inItem && !inPhonetic;
+                }
+                break;
+            case QXmlStreamReader::Characters:
+                if (inText)
+                    text.append(part.xml.text());
+                break;
+            case QXmlStreamReader::EndElement:
+                if (part.xml.name() == u"si") {
+                    shared.append(unescaped(text));
+                    inItem = false;
+                } else if (part.xml.name() == u"rPh") {
+                    inPhonetic = false;
+                } else if (part.xml.name() == u"t") {
+                    inText = false;
+                }
+                break;
+            case QXmlStreamReader::EndDocument:
+                return true;
+            case QXmlStreamReader::Invalid:
+                *error = part.failure;
+                return false;
+            default:
+                break;
+            }
+        }
+    }
+
+    zip_t *archive = nullptr;
+    QStringList names;
+    QHash<QString, QString> sheetParts;
+    QStringList shared;
+};
+
+} // namespace
+
+std::unique_ptr<WorkbookReader> openXlsxWorkbook(const QString &path, QString *error)
+{
+    auto reader = std::make_unique<XlsxReader>();
+    QString why;
+    if (!reader->openArchive(path, &why)) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    return reader;
+}

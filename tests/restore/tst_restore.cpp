@@ -1,0 +1,205 @@
+#include "RestoreUnit.h"
+
+#include "DataDirectoryLock.h"
+#include "DatabaseBackup.h"
+
+#include "FormHelpers.h"
+#include "RecordFixture.h"
+#include "RecordingWait.h"
+#include "ScriptedFileChooser.h"
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+
+using FormHelpers::click;
+
+class TestRestore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void restoreReplacesTheDatabaseAndEnds();
+    void aFileThatIsNotABackupChangesNothing_data();
+    void aFileThatIsNotABackupChangesNothing();
+    void refusedWhileTheProgramHoldsTheDirectory();
+    void cancellingTheDialogRestoresNothing();
+    void quitEndsWithoutTouchingTheDatabase();
+    void theProgramIsBuiltAsRevoraDat();
+};
+
+namespace {
+
+const QString Failed = QStringLiteral("数据还原失败,请先关闭应用程序！");
+
+// A database with a few rows, backed up into backup.dat, then changed; the program that used it
+// has ended (its connection is closed).
+struct RestoreScene {
+    TestDatabase db;
+    RecordFixture fixture{db};
+    ScriptedFileChooser files;
+    RecordingWait wait;
+    QString backup = QDir(db.path()).filePath(QStringLiteral("backup.dat"));
+    QString backedUp;
+
+    RestoreScene()
+    {
+        appState().fileChooser = &files;
+        fixture.customer(1, QStringLiteral("张三"), QStringLiteral("13800000001"));
+        fixture.room(QStringLiteral("牡丹厅"), fixture.roomType(QStringLiteral("包房")));
+        backedUp = db.dump();
+        QString why;
+        if (DatabaseBackup::BackupToFile(db.connection(), backup, &why) != DatabaseBackup::Outcome::Done)
+            qFatal("backup failed: %s", qPrintable(why));
+        fixture.customer(2, QStringLiteral("李四"));
+        db.connection().close();
+    }
+
+    void run(TfrmRestore &form, const QString &chosen)
+    {
+        form.setWaitIndicator(&wait);
+        form.setLockWait(std::chrono::milliseconds(200));
+        files.answers = {chosen};
+        form.show();
+        click(&form, QStringLiteral("BitBtn1"));
+    }
+};
+
+void editDatabase(const QString &file, const QString &statement)
+{
+    {
+        QSqlDatabase edit = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        edit.setDatabaseName(file);
+        QVERIFY(edit.open());
+        QSqlQuery query(edit);
+        QVERIFY2(query.exec(statement), qPrintable(statement));
+        edit.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+}
+
+} // namespace
+
+void TestRestore::restoreReplacesTheDatabaseAndEnds()
+{
+    RestoreScene scene;
+    QVERIFY(scene.db.dump() != scene.backedUp);
+    scene.db.connection().close();
+    TfrmRestore form(scene.db.path());
+    scene.run(form, scene.backup);
+
+    QCOMPARE(scene.db.messages.shown.size(), 1);
+    const MessageBox &box = scene.db.messages.shown.at(0);
+    QCOMPARE(box.text, QStringLiteral("数据还原成功,请重新登录应用程序！"));
+    QCOMPARE(box.caption, QStringLiteral("提醒"));
+    QCOMPARE(box.icon, MessageIcon::Question);
+    QCOMPARE(scene.wait.steps, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
+    QCOMPARE(scene.files.opened.at(0).defaultSuffix, QStringLiteral("dat"));
+    QCOMPARE(scene.files.opened.at(0).filter, QStringLiteral("dat文件 (*.dat)"));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(scene.db.dump(), scene.backedUp);
+}
+
+void TestRestore::aFileThatIsNotABackupChangesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("text file") << "text" << QStringLiteral("不是完整的数据库备份");
+    QTest::newRow("another program's database") << "foreign" << QStringLiteral("缺少本系统的数据表");
+    QTest::newRow("newer version") << "newer" << QStringLiteral("比本程序能使用的版本");
+    QTest::newRow("truncated backup") << "truncated" << QStringLiteral("不是完整的数据库备份");
+    QTest::newRow("the database itself") << "live" << QStringLiteral("正在使用的数据库文件本身");
+    QTest::newRow("missing file") << "missing" << QStringLiteral("不存在");
+}
+
+void TestRestore::aFileThatIsNotABackupChangesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    RestoreScene scene;
+    const QString before = scene.db.dump();
+    scene.db.connection().close();
+    QString chosen = scene.backup;
+    if (kind == u"text") {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("这不是备份\n");
+    } else if (kind == u"foreign") {
+        chosen = QDir(scene.db.path()).filePath(QStringLiteral("other.dat"));
+        editDatabase(chosen, QStringLiteral("CREATE TABLE NOTES (TEXT TEXT)"));
+    } else if (kind == u"newer") {
+        editDatabase(chosen, QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99"));
+    } else if (kind == u"truncated") {
+        QFile file(chosen);
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (kind == u"live") {
+        chosen = scene.db.databaseFile();
+    } else if (kind == u"missing") {
+        chosen = QDir(scene.db.path()).filePath(QStringLiteral("nowhere.dat"));
+    }
+    TfrmRestore form(scene.db.path());
+    scene.run(form, chosen);
+
+    QCOMPARE(scene.db.messages.shown.size(), 1);
+    const MessageBox &box = scene.db.messages.shown.at(0);
+    QVERIFY2(box.text.startsWith(Failed + QStringLiteral("\n\n")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(why), qPrintable(box.text));
+    QCOMPARE(box.caption, QStringLiteral("提醒"));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(scene.db.dump(), before);
+    const QStringList left = QDir(scene.db.path()).entryList(QDir::Files);
+    QVERIFY2(left.filter(QStringLiteral("restor")).isEmpty(), qPrintable(left.join(u' ')));
+}
+
+void TestRestore::refusedWhileTheProgramHoldsTheDirectory()
+{
+    RestoreScene scene;
+    const QString before = scene.db.dump();
+    DataDirectoryLock runningProgram(scene.db.path());
+    QCOMPARE(runningProgram.lock(DataDirectoryLock::Mode::Shared, std::chrono::milliseconds(0)),
+             DataDirectoryLock::Result::Locked);
+    TfrmRestore form(scene.db.path());
+    scene.run(form, scene.backup);
+    QCOMPARE(scene.db.messages.texts(), QStringList{Failed});
+    QCOMPARE(scene.wait.steps, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
+    QCOMPARE(scene.db.dump(), before);
+}
+
+void TestRestore::cancellingTheDialogRestoresNothing()
+{
+    RestoreScene scene;
+    const QString before = scene.db.dump();
+    TfrmRestore form(scene.db.path());
+    scene.run(form, QString());
+    QVERIFY(scene.db.messages.shown.isEmpty());
+    QVERIFY(scene.wait.steps.isEmpty());
+    QVERIFY(form.isVisible()); // the user may pick a file yet, or leave
+    QCOMPARE(scene.db.dump(), before);
+}
+
+void TestRestore::quitEndsWithoutTouchingTheDatabase()
+{
+    RestoreScene scene;
+    const QString before = scene.db.dump();
+    TfrmRestore form(scene.db.path());
+    form.show();
+    click(&form, QStringLiteral("BitBtn2"));
+    QVERIFY(!form.isVisible());
+    QVERIFY(scene.files.opened.isEmpty());
+    QVERIFY(scene.db.messages.shown.isEmpty());
+    QCOMPARE(scene.db.dump(), before);
+}
+
+void TestRestore::theProgramIsBuiltAsRevoraDat()
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Revora.dat"));
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QProcess revora;
+    revora.start(program, {QStringLiteral("--help")});
+    QVERIFY(revora.waitForFinished(30000));
+    QCOMPARE(revora.exitCode(), 0);
+    QVERIFY(revora.readAllStandardOutput().contains("--data-dir"));
+}
+
+QTEST_MAIN(TestRestore)
+#include "tst_restore.moc"

@@ -43,6 +43,16 @@ bool committed(TransactionGuard &guard)
     return false;
 }
 
+FileDialogSettings workbookSaveDialog(const QString &title)
+{
+    FileDialogSettings dialog;
+    dialog.title = title;
+    dialog.filter = ExcelFilter;
+    dialog.defaultSuffix = QStringLiteral("xlsx");
+    dialog.confirmOverwrite = true;
+    return dialog;
+}
+
 // The workbook name the user chose, with the extension the file will have.
 QString withXlsxSuffix(const QString &file)
 {
@@ -120,8 +130,7 @@ void TDataObj::ExportServices()
 {
     if (!appMessages().askYesNo(QStringLiteral("确定备份客户资料吗？")))
         return;
-    FileDialogSettings dialog{.title = QStringLiteral("备份客户资料"), .filter = ExcelFilter,
-                              .defaultSuffix = QStringLiteral("xlsx"), .confirmOverwrite = true};
+    FileDialogSettings dialog = workbookSaveDialog(QStringLiteral("备份客户资料"));
     const QString chosen = files.saveFileName(dialog).trimmed();
     if (chosen.isEmpty())
         return;
@@ -194,8 +203,7 @@ void TDataObj::ExportMenu()
 {
     if (!appMessages().askYesNo(QStringLiteral("确定备份菜牌资料吗？")))
         return;
-    FileDialogSettings dialog{.title = QStringLiteral("备份菜牌资料"), .filter = ExcelFilter,
-                              .defaultSuffix = QStringLiteral("xlsx"), .confirmOverwrite = true};
+    FileDialogSettings dialog = workbookSaveDialog(QStringLiteral("备份菜牌资料"));
     const QString chosen = files.saveFileName(dialog).trimmed();
     if (chosen.isEmpty())
         return;

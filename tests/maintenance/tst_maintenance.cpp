@@ -226,10 +226,11 @@ void TestMaintenance::importStopsAtTheFirstRowWithoutANumber()
             for (int c = 0; c < 25; ++c)
                 QVERIFY(writer.writeText(r, c, first.at(r).at(c)));
         QVERIFY(writer.addSheet(QStringLiteral("Sheet2")));
-        for (int c = 0; c < 25; ++c) {
+        // Rows in increasing order: the writer streams each row out as the next one begins.
+        for (int c = 0; c < 25; ++c)
             QVERIFY(writer.writeText(0, c, customerCells(7).at(c)));
+        for (int c = 0; c < 25; ++c)
             QVERIFY(writer.writeText(2, c, customerCells(9).at(c)));
-        }
         QString error;
         QVERIFY2(writer.close(&error), qPrintable(error));
     }

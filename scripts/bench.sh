@@ -18,6 +18,8 @@ build-bench/bin/bench_reports "$sample" "$@"
 build-bench/bin/bench_customers "$sample" "$@"
 # Reads only (auto-record off): runs on the sample itself.
 build-bench/bin/bench_booking "$sample" "$@"
+# Makes its own database of 60,001 customers.
+build-bench/bin/bench_maintenance "$@"
 # These write to the sample (the board marks booked rooms), so each gets a fresh copy.
 for bench in bench_room_board bench_hotpaths bench_front_desk bench_paybill; do
   rm -rf build-bench/run && cp -r "$sample" build-bench/run

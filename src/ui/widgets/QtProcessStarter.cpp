@@ -26,6 +26,8 @@ bool StartProgramAndQuit(const QString &program, const QStringList &arguments)
     const bool started = appProcessStarter().startDetached(program, arguments, QDir::currentPath());
     if (!started)
         appMessages().error(QStringLiteral("指定程序启动失败!"), QStringLiteral("错误"));
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // exit, not quit: quit first asks every window to close, and the main window would ask the
+    // user whether to end, who could refuse and keep the database busy under the started program.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     return started;
 }

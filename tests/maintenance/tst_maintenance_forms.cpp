@@ -1,3 +1,4 @@
+#include "CommandRegistry.h"
 #include "frmSysUnit.h"
 
 #include "FormRegistry.h"
@@ -59,6 +60,15 @@ void TestMaintenanceForms::everyButtonPassesItsFunctionGate()
     click(&form, button);
     QCOMPARE(scene.db.messages.texts(), QStringList{QStringLiteral("您无权限操作,请与管理员联系！")});
     QVERIFY(scene.files.opened.isEmpty() && scene.files.saved.isEmpty() && scene.processes.starts.isEmpty());
+
+    // The main window's panel passes the gate itself and runs the button by name: no second gate.
+    scene.db.messages.clear();
+    scene.db.messages.answers = {MessageButton::No};
+    QVERIFY(CommandRegistry::run(button));
+    QVERIFY(!scene.db.messages.texts().contains(QStringLiteral("您无权限操作,请与管理员联系！")));
+    QCOMPARE(scene.files.opened.size() + scene.files.saved.size() + scene.db.messages.shown.size(), 1);
+    scene.files.opened.clear();
+    scene.files.saved.clear();
 
     // With it: the operation starts (cancelled at its first step).
     scene.fixture.grant(clerk, right);

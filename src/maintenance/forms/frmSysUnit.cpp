@@ -6,12 +6,14 @@
 #include "UnitDataConnPool.h"
 
 #include "AppState.h"
+#include "CommandRegistry.h"
 #include "FormRegistry.h"
 #include "Messages.h"
 #include "QtFileChooser.h"
 #include "QtProcessStarter.h"
 #include "frmwaitUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -28,7 +30,29 @@ struct Maintenance {
     TDataObj data{appFileChooser(), appProcessStarter(), frmwait()};
 };
 
+// The main window's system panel runs these by button name after passing the gate itself; its
+// open and save dialog settings live as long as the program.
+TSysActions &shellActions()
+{
+    static TSysActions *actions = [] {
+        auto *created = new TSysActions(qApp);
+        created->gated = false;
+        return created;
+    }();
+    return *actions;
+}
+
 } // namespace
+
+TALVORI_REGISTER_COMMAND("b13", [] { shellActions().b13Click(); })
+TALVORI_REGISTER_COMMAND("b14", [] { shellActions().b14Click(); })
+TALVORI_REGISTER_COMMAND("b30", [] { shellActions().b30Click(); })
+TALVORI_REGISTER_COMMAND("b15", [] { shellActions().b15Click(); })
+TALVORI_REGISTER_COMMAND("b16", [] { shellActions().b16Click(); })
+TALVORI_REGISTER_COMMAND("b17", [] { shellActions().b17Click(); })
+TALVORI_REGISTER_COMMAND("b57", [] { shellActions().b57Click(); })
+TALVORI_REGISTER_COMMAND("b58", [] { shellActions().b58Click(); })
+TALVORI_REGISTER_COMMAND("b59", [] { shellActions().b59Click(); })
 
 TSysActions::TSysActions(QObject *parent)
     : QObject(parent)
@@ -42,7 +66,7 @@ TSysActions::TSysActions(QObject *parent)
 
 void TSysActions::b13Click()
 {
-    if (!PassFunctionGate(QStringLiteral("数据全备份")))
+    if (gated && !PassFunctionGate(QStringLiteral("数据全备份")))
         return;
     Maintenance work;
     const QString file = ChooseBackupFile(appFileChooser(), DlgSave).trimmed();
@@ -52,7 +76,7 @@ void TSysActions::b13Click()
 
 void TSysActions::b14Click()
 {
-    if (!PassFunctionGate(QStringLiteral("数据全还原")))
+    if (gated && !PassFunctionGate(QStringLiteral("数据全还原")))
         return;
     if (appMessages().show({QStringLiteral("数据全还原需要关闭应用程序,继续吗？"), QStringLiteral("提醒"),
                             MessageIcon::Question, MessageButton::Yes | MessageButton::No})
@@ -66,7 +90,7 @@ void TSysActions::b14Click()
 
 void TSysActions::b30Click()
 {
-    if (!PassFunctionGate(QStringLiteral("清空数据库")))
+    if (gated && !PassFunctionGate(QStringLiteral("清空数据库")))
         return;
     Maintenance work;
     if (!work.data.ClearDatabase())
@@ -75,7 +99,7 @@ void TSysActions::b30Click()
 
 void TSysActions::b15Click()
 {
-    if (!PassFunctionGate(QStringLiteral("备份客户资料")))
+    if (gated && !PassFunctionGate(QStringLiteral("备份客户资料")))
         return;
     Maintenance work;
     work.data.ExportServices();
@@ -83,7 +107,7 @@ void TSysActions::b15Click()
 
 void TSysActions::b16Click()
 {
-    if (!PassFunctionGate(QStringLiteral("还原客户资料")))
+    if (gated && !PassFunctionGate(QStringLiteral("还原客户资料")))
         return;
     Maintenance work;
     work.data.ImportServices(DlgOpen);
@@ -91,7 +115,7 @@ void TSysActions::b16Click()
 
 void TSysActions::b17Click()
 {
-    if (!PassFunctionGate(QStringLiteral("删除客户资料")))
+    if (gated && !PassFunctionGate(QStringLiteral("删除客户资料")))
         return;
     Maintenance work;
     work.data.DeleteAllCustomers();
@@ -99,7 +123,7 @@ void TSysActions::b17Click()
 
 void TSysActions::b57Click()
 {
-    if (!PassFunctionGate(QStringLiteral("菜牌备份")))
+    if (gated && !PassFunctionGate(QStringLiteral("菜牌备份")))
         return;
     Maintenance work;
     work.data.ExportMenu();
@@ -107,7 +131,7 @@ void TSysActions::b57Click()
 
 void TSysActions::b58Click()
 {
-    if (!PassFunctionGate(QStringLiteral("菜牌还原")))
+    if (gated && !PassFunctionGate(QStringLiteral("菜牌还原")))
         return;
     Maintenance work;
     work.data.ImportMenu(DlgOpen);
@@ -115,7 +139,7 @@ void TSysActions::b58Click()
 
 void TSysActions::b59Click()
 {
-    if (!PassFunctionGate(QStringLiteral("菜牌清空")))
+    if (gated && !PassFunctionGate(QStringLiteral("菜牌清空")))
         return;
     if (!appMessages().askYesNo(QStringLiteral("确定清空菜牌资料吗？")))
         return;

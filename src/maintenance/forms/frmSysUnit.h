@@ -6,9 +6,9 @@
 #include <QWidget>
 
 // The handlers of the system panel's nine buttons (b13 数据备份 … b59 菜牌清空). Each passes the
-// function gate, then runs one TDataObj operation. The main window connects its own panel
-// buttons to these slots and points DlgOpen / DlgSave at its dialogs' settings; until then the
-// panel TfrmSys below offers the same buttons as a working form.
+// function gate, then runs one TDataObj operation. The main window's panel runs them through the
+// command registry under the buttons' names; TfrmSys below offers the same buttons as a working
+// form.
 class TSysActions : public QObject {
     Q_OBJECT
 
@@ -21,6 +21,8 @@ public:
     // The open and save dialogs of the maintenance operations (default extension "dat").
     FileDialogSettings DlgOpen;
     FileDialogSettings DlgSave;
+    // Off where the caller has passed the function gate already (the main window's panel).
+    bool gated = true;
 
 public slots:
     void b13Click(); // 数据备份

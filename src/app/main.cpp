@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "CallerIdSources.h"
+#include "Messages.h"
 #include "Clock.h"
 #include "FormRegistry.h"
 #include "ModalRunner.h"
@@ -93,8 +94,14 @@ int main(int argc, char *argv[])
     state.printTarget = &printTarget;
     state.ExeDir = QApplication::applicationDirPath();
 
+    QString settingsError;
+    const ServerSettings server = TalvoriSettings::serverSettings(&settingsError);
+    if (!settingsError.isEmpty()) {
+        appMessages().error(settingsError);
+        return 1;
+    }
     // The start-up order: data module, main window, wait window, then the event loop.
-    TDataConnPool dataModule(TalvoriSettings::dataDirectory());
+    TDataConnPool dataModule(server);
     TfrmMain mainWindow;
     if (parser.isSet(startForm))
         mainWindow.setStartForm(parser.value(startForm));

@@ -130,7 +130,7 @@ TDataConnPool *currentPool = nullptr;
 }
 
 TDataConnPool::TDataConnPool(const QString &dataDirectory)
-    : TDataConnPool(ServerSettings{.engine = DatabaseEngine::Sqlite, .dataDirectory = dataDirectory})
+    : TDataConnPool(DatabaseServer(dataDirectory).settings())
 {
 }
 

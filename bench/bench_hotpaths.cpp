@@ -6,6 +6,7 @@
 // Budgets: lookup and history <= 5 ms; daily report <= 50 ms; monthly <= 300 ms;
 // customer list <= 500 ms; start-up <= 1 s.
 #include "ConsumeClassUnit.h"
+#include "BenchServer.h"
 #include "PayBillClassUnit.h"
 #include "ServiceClassUnit.h"
 #include "SumGrid.h"
@@ -36,7 +37,7 @@ Sample sample;
 
 bool openSample()
 {
-    dataModule = std::make_unique<TDataConnPool>(dataDirectory);
+    dataModule = std::make_unique<TDataConnPool>(benchServerSettings(dataDirectory));
     if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
         return false;
     TPublic sql;
@@ -55,7 +56,7 @@ bool openSample()
 void BM_StartupToReadyConnection(benchmark::State &state)
 {
     for (auto _ : state) {
-        TDataConnPool module(dataDirectory);
+        TDataConnPool module(benchServerSettings(dataDirectory));
         benchmark::DoNotOptimize(ProvisionDatabase(module, QStringLiteral("1")));
         TPublic sql(module.ADOConnMain());
         benchmark::DoNotOptimize(sql.intValue(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")));
@@ -169,7 +170,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (argc < 2) {
-        fprintf(stderr, "usage: bench_hotpaths DATA_DIR [benchmark flags]\n"
+        fprintf(stderr, "usage: bench_hotpaths DATA_DIR|postgresql:NAME [benchmark flags]\n"
                         "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
         return 2;
     }

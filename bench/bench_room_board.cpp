@@ -5,6 +5,7 @@
 // Budgets: board refresh and front-desk list refresh <= 5 ms each.
 //   bench_room_board DATA_DIR [benchmark flags]
 #include "DestineClassUnit.h"
+#include "BenchServer.h"
 #include "RecordingGrid.h"
 #include "frmRoomListNewUnit.h"
 
@@ -86,13 +87,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (argc < 2) {
-        fprintf(stderr, "usage: bench_room_board DATA_DIR [benchmark flags]\n");
+        fprintf(stderr, "usage: bench_room_board DATA_DIR|postgresql:NAME [benchmark flags]\n");
         return 2;
     }
     RecordingMessages messages;
     appState().messages = &messages;
     appState().clock = &benchClock;
-    TDataConnPool dataModule(QString::fromLocal8Bit(argv[1]));
+    TDataConnPool dataModule(benchServerSettings(QString::fromLocal8Bit(argv[1])));
     dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
     if (!dataModule.ADOConnMain().open()) {
         fprintf(stderr, "cannot open the database in %s\n", argv[1]);

@@ -7,6 +7,7 @@ packages=(
   libqt6sql6-sqlite libsqlite3-dev sqlite3 libicu-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev libsodium-dev
   fonts-noto-cjk poppler-utils libbenchmark-dev ccache
+  libqt6sql6-psql postgresql
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -124,3 +124,36 @@ bool makeSampleDatabase(const QString &dataDirectory, const SampleOptions &optio
     QDir(building).removeRecursively();
     return true;
 }
+
+bool makeSampleServerDatabase(const ServerSettings &settings, const SampleOptions &options, SampleCounts *counts,
+                              QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString wrong = checkSampleOptions(options);
+    if (!wrong.isEmpty())
+        return fail(wrong);
+    const DatabaseServer server(settings);
+    if (const StartupProblem problem = checkServerDatabase(server))
+        return fail(startupProblemText(problem));
+    if (server.databaseExists(DatabaseServer::MainDatabase))
+        return fail(QStringLiteral("%1 already holds tables; choose an empty database")
+                        .arg(server.describe(DatabaseServer::MainDatabase)));
+    const SampleClock clock(options.now);
+    TDataConnPool dataModule(settings);
+    if (!ProvisionDatabase(dataModule, TalvoriSettings::initialAdminPassword()))
+        return fail(QStringLiteral("cannot create the database %1").arg(server.describe(DatabaseServer::MainDatabase)));
+    DbConnection &connection = dataModule.ADOConnMain();
+    if (!connection.open())
+        return fail(connection.lastError());
+    SampleGenerator generator(connection.database(), options);
+    QString why;
+    if (!generator.run(&why))
+        return fail(why);
+    if (counts)
+        *counts = generator.counts();
+    return true;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseServer.h"
 #include "SampleGenerator.h"
 
 #include <QString>
@@ -31,3 +32,9 @@ QString sampleBuildingDirectory(const QString &dataDirectory);
 // data directory that already has a database.
 bool makeSampleDatabase(const QString &dataDirectory, const SampleOptions &options, SampleCounts *counts,
                         QString *error);
+
+// Makes the sample in the program's (empty or missing) database on a PostgreSQL server; the
+// same options give the same rows as on SQLite. Refuses a database that already holds tables.
+// A run stopped part-way leaves the years made so far: drop the database and run it again.
+bool makeSampleServerDatabase(const ServerSettings &server, const SampleOptions &options, SampleCounts *counts,
+                              QString *error);

@@ -1,5 +1,7 @@
 #include "SampleGenerator.h"
 
+#include "Dialect.h"
+
 #include "Pinyin.h"
 
 #include "DbDates.h"
@@ -130,10 +132,9 @@ QString SampleGenerator::personName()
 
 bool SampleGenerator::run(QString *error)
 {
-    // The file is a side file until it is complete: a crash loses nothing that matters, so
-    // nothing is synced, and a year's pages stay in memory rather than spilling to the log.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size=-262144"));
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    // Nothing of a sample matters until it is complete (the engine's loading settings).
+    for (const QString &statement : Dialect::current().bulkLoadStatements())
+        QSqlQuery(db).exec(statement);
     const bool ok = db.transaction() && addStaffAndSettings() && addRooms() && addMenu()
         && addCustomers() && addHistory() && addCalls() && db.commit();
     if (!ok) {

@@ -1,6 +1,7 @@
 #include "SampleDatabase.h"
 
 #include "DatabaseServer.h"
+#include "Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,10 +42,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption now("now", "The moment the data is made for, \"yyyy-MM-dd HH:mm\" (default: now). "
                                         "Earlier slots are paid, parties of the slot running then are eating "
                                         "or expected, later ones booked.", "TIME");
-    const QCommandLineOption output("output", "Data directory to create the database in (required; must not "
-                                              "hold a database yet).", "DIR");
+    const QCommandLineOption output("output", "Data directory to create the database in (required for sqlite; "
+                                              "must not hold a database yet).", "DIR");
+    const QCommandLineOption engine("engine", "sqlite (default) or postgresql: the database named by Talvori.ini's "
+                                              "[database] settings and PGHOST, PGPORT, PGDATABASE, PGUSER (empty or "
+                                              "missing; no --output).", "ENGINE", "sqlite");
     const QCommandLineOption quiet("quiet", "No progress lines on stderr.");
-    parser.addOptions({years, rooms, customers, seed, now, output, quiet});
+    parser.addOptions({years, rooms, customers, seed, now, output, engine, quiet});
     parser.process(app);
 
     SampleOptions options;
@@ -70,9 +74,21 @@ int main(int argc, char *argv[])
     const QString problem = checkSampleOptions(options);
     if (!problem.isEmpty())
         return fail(problem);
-    if (!parser.isSet(output))
+    DatabaseEngine chosen = DatabaseEngine::Sqlite;
+    if (!TalvoriSettings::parseEngine(parser.value(engine), &chosen))
+        return fail(QStringLiteral("--engine takes sqlite or postgresql"));
+    const bool onServer = chosen == DatabaseEngine::Postgres;
+    if (onServer && parser.isSet(output))
+        return fail(QStringLiteral("--output is for sqlite; a server database comes from the settings and PG* variables"));
+    if (!onServer && !parser.isSet(output))
         return fail(QStringLiteral("--output DIR is required"));
     const QString directory = parser.value(output);
+    ServerSettings server;
+    if (onServer) {
+        // --engine decides the engine, whatever the settings' engine line says.
+        server = TalvoriSettings::serverSettings();
+        server.engine = DatabaseEngine::Postgres;
+    }
 
     const bool talk = !parser.isSet(quiet);
     if (talk) {
@@ -90,11 +106,14 @@ int main(int argc, char *argv[])
     timer.start();
     SampleCounts counts;
     QString error;
-    if (!makeSampleDatabase(directory, options, &counts, &error))
+    const bool made = onServer ? makeSampleServerDatabase(server, options, &counts, &error)
+                               : makeSampleDatabase(directory, options, &counts, &error);
+    if (!made)
         return fail(error);
+    const QString where = onServer ? DatabaseServer(server).describe(DatabaseServer::MainDatabase)
+                                   : DatabaseServer(directory).databasePath(DatabaseServer::MainDatabase);
     QTextStream(stdout) << "talvori-sample: " << counts.reservations << " reservations, " << counts.billLines
-                        << " bill lines, " << counts.payments << " payments in "
-                        << DatabaseServer(directory).databasePath(DatabaseServer::MainDatabase) << " ("
+                        << " bill lines, " << counts.payments << " payments in " << where << " ("
                         << timer.elapsed() / 1000.0 << " s)\n";
     return 0;
 }

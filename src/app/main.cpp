@@ -4,6 +4,7 @@
 #include "AppLook.h"
 #include "AppState.h"
 #include "CallerIdSources.h"
+#include "Messages.h"
 #include "Clock.h"
 #include "DataDirectoryLock.h"
 #include "FormRegistry.h"
@@ -71,6 +72,12 @@ int main(int argc, char *argv[])
     state.printTarget = &printTarget;
     state.ExeDir = QApplication::applicationDirPath();
 
+    QString settingsError;
+    const ServerSettings server = TalvoriSettings::serverSettings(&settingsError);
+    if (!settingsError.isEmpty()) {
+        appMessages().error(settingsError);
+        return 1;
+    }
     // Held shared for the whole run, so the restore program never replaces the database under
     // this program (any number of front desks share it); released last, after the connection.
     const QString dataDirectory = TalvoriSettings::dataDirectory();
@@ -89,7 +96,7 @@ int main(int argc, char *argv[])
     }
 
     // The start-up order: data module, main window, wait window, then the event loop.
-    TDataConnPool dataModule(dataDirectory);
+    TDataConnPool dataModule(server);
     TfrmMain mainWindow;
     if (parser.isSet(startForm))
         mainWindow.setStartForm(parser.value(startForm));

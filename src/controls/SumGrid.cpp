@@ -1,5 +1,6 @@
 #include "SumGrid.h"
 
+#include "Dialect.h"
 #include "SumGridModel.h"
 #include "ZhCollation.h"
 
@@ -395,28 +396,30 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     QStringList titles{QStringLiteral("序号")};
     m_hiddenNames.clear();
     std::vector<FieldWidth> widths;
+    const Dialect &dialect = Dialect::current();
     for (int i = 0; i < fieldCount; ++i) {
         const QSqlField field = record.field(i);
+        const QString name = dialect.fieldName(field.name());
         const QMetaType::Type type = QMetaType::Type(field.metaType().id());
         const bool floating = type == QMetaType::Double || type == QMetaType::Float;
         const bool integer = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
             || type == QMetaType::ULongLong;
         fields[i].kind = floating ? FieldKind::Floating : integer ? FieldKind::Integer : FieldKind::Text;
         if (inSet(m_hiddenFields, i + 1)) {
-            m_hiddenNames.append(field.name().trimmed());
+            m_hiddenNames.append(name.trimmed());
             continue;
         }
         const int column = int(titles.size());
         fields[i].column = column;
         fields[i].money = inSet(m_moneyColumns, column);
-        titles.append(field.name());
+        titles.append(name);
         const bool character = type == QMetaType::QString || type == QMetaType::QByteArray
             || type == QMetaType::UnknownType;
         if (character && column <= 255)
             m_textColumns.insert(column);
         // Width units: characters need up to 20, integers 10, floating-point values count 9.
         FieldWidth unit;
-        const int nameBytes = int(field.name().toLocal8Bit().size());
+        const int nameBytes = int(name.toLocal8Bit().size());
         if (floating) {
             unit.own = qMax(6, nameBytes);
             unit.sum = qMax(9, nameBytes);

@@ -35,7 +35,11 @@ bool TDataBaseObj::DatabaseExists()
 bool TDataBaseObj::CreateDatabase()
 {
     DatabaseServer &server = conn.server();
-    server.discardBuiltDatabase(DatabaseServer::MainDatabase);
+    QString why;
+    if (!server.prepareBuild(DatabaseServer::MainDatabase, &why)) {
+        qWarning("cannot create the database: %s", qPrintable(why));
+        return false;
+    }
     conn.setDatabaseFile(server.buildingPath(DatabaseServer::MainDatabase));
     if (conn.open())
         return true;
@@ -43,9 +47,20 @@ bool TDataBaseObj::CreateDatabase()
     return false;
 }
 
+std::optional<QStringList> TDataBaseObj::TableNames()
+{
+    if (!sql.OpenQuery(conn.dialect().tableListStatement()))
+        return std::nullopt;
+    QStringList names;
+    while (sql.Query().next())
+        names.append(sql.Query().value(0).toString());
+    sql.Query().finish();
+    return names;
+}
+
 bool TDataBaseObj::CreateTables()
 {
-    const QString script = Dialect::current().schemaScript();
+    const QString script = conn.dialect().schemaScript();
     return !script.isEmpty() && sql.ExecSQL(script);
 }
 
@@ -101,6 +116,22 @@ bool TDataBaseObj::WriteSchemaVersion()
 
 namespace {
 
+bool seedFirstRows(TDataBaseObj &builder, const QString &initialAdminPassword)
+{
+    return builder.AddAdministrator(initialAdminPassword) && builder.GrantAllFunctions(builder.GetFirstManagerId())
+        && builder.AddRootDepartment() && builder.WriteSchemaVersion();
+}
+
+} // namespace
+
+bool BuildNewDatabase(DbConnection &connection, const QString &initialAdminPassword)
+{
+    TDataBaseObj builder(connection);
+    return builder.CreateTables() && seedFirstRows(builder, initialAdminPassword);
+}
+
+namespace {
+
 const QString NoServer = QStringLiteral("没有安装SQL Server数据库！");
 const QString LoadFailed = QStringLiteral("数据库加载失败！");
 const QString TablesFailed = QStringLiteral("创建数据库表结构失败！");
@@ -116,20 +147,41 @@ bool abandonBuild(DbConnection &conn, const QString &message, const QString &cap
     return false;
 }
 
-bool createTables(DbConnection &conn)
+enum class Build { Built, BuiltElsewhere, Foreign, TablesFailed, SeedFailed };
+
+// The whole build in one unit of work, which holds the write lock from its start: a desk that
+// waited for it while another built finds the tables there and leaves them.
+Build buildDatabase(DbConnection &conn, const QString &initialAdminPassword, QString *foreignTable)
 {
     TDataBaseObj builder(conn);
     TransactionGuard transaction(conn);
-    return transaction.active() && builder.CreateTables() && transaction.commit();
+    if (!transaction.active())
+        return Build::TablesFailed;
+    const std::optional<QStringList> tables = builder.TableNames();
+    if (!tables)
+        return Build::TablesFailed;
+    if (tables->contains(QStringLiteral("SCHEMA_VERSION")))
+        return Build::BuiltElsewhere;
+    if (!tables->isEmpty()) {
+        *foreignTable = tables->first();
+        return Build::Foreign;
+    }
+    if (!builder.CreateTables())
+        return Build::TablesFailed;
+    if (!seedFirstRows(builder, initialAdminPassword) || !transaction.commit())
+        return Build::SeedFailed;
+    return Build::Built;
 }
 
-bool seedData(DbConnection &conn, const QString &initialAdminPassword)
+bool checkExisting(DbConnection &conn)
 {
-    TDataBaseObj builder(conn);
-    TransactionGuard transaction(conn);
-    return transaction.active() && builder.AddAdministrator(initialAdminPassword)
-        && builder.GrantAllFunctions(builder.GetFirstManagerId()) && builder.AddRootDepartment()
-        && builder.WriteSchemaVersion() && transaction.commit();
+    conn.setCatalog(DatabaseServer::MainDatabase);
+    QString why;
+    if (CheckSchema(conn, &why))
+        return true;
+    conn.close();
+    appMessages().warn(why, QStringLiteral("警告"));
+    return false;
 }
 
 } // namespace
@@ -143,21 +195,26 @@ bool ProvisionDatabase(TDataConnPool &dataModule, const QString &initialAdminPas
         return false;
     }
     conn.setCatalog(DatabaseServer::MasterCatalog);
-    if (database.DatabaseExists()) {
-        conn.setCatalog(DatabaseServer::MainDatabase);
-        QString why;
-        if (CheckSchema(conn, &why))
-            return true;
-        conn.close();
-        appMessages().warn(why, QStringLiteral("警告"));
-        return false;
-    }
+    if (database.DatabaseExists())
+        return checkExisting(conn);
     if (!database.CreateDatabase())
         return abandonBuild(conn, LoadFailed, QStringLiteral("警告"));
-    if (!createTables(conn))
+    QString foreignTable;
+    switch (buildDatabase(conn, initialAdminPassword, &foreignTable)) {
+    case Build::Built:
+        break;
+    case Build::BuiltElsewhere:
+        return checkExisting(conn);
+    case Build::Foreign:
+        return abandonBuild(conn,
+                            QStringLiteral("%1\n数据库：%2\n原因：数据库中已有别的数据表（例如 %3），没有本程序的数据表。程序没有改动它。")
+                                .arg(LoadFailed, dataModule.server().describe(DatabaseServer::MainDatabase), foreignTable),
+                            QStringLiteral("警告"));
+    case Build::TablesFailed:
         return abandonBuild(conn, TablesFailed, QStringLiteral("提醒"));
-    if (!seedData(conn, initialAdminPassword))
+    case Build::SeedFailed:
         return abandonBuild(conn, SeedFailed, QStringLiteral("提醒"));
+    }
     conn.close();
     QString why;
     if (!dataModule.server().publishBuiltDatabase(DatabaseServer::MainDatabase, &why)) {

@@ -101,7 +101,8 @@ void BackgroundDatabaseCheck::forgetDamageReport()
 
 void BackgroundDatabaseCheck::start(const QString &path)
 {
-    if (thread)
+    // A database server checks its own files.
+    if (thread || path.isEmpty())
         return;
     stop = std::make_shared<std::atomic<bool>>(false);
     // The result comes back through this object's thread; when the object is gone first, the

@@ -1,19 +1,32 @@
 #include "Dialect.h"
 
+#include "StartupCheck.h"
+#include "UnitDataConnPool.h"
 #include "ZhCollation.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <span>
 
-const Dialect &Dialect::current()
+const Dialect &Dialect::of(DatabaseEngine engine)
 {
     static const SqliteDialect sqlite;
+    static const PostgresDialect postgres;
+    if (engine == DatabaseEngine::Postgres)
+        return postgres;
     return sqlite;
+}
+
+const Dialect &Dialect::current()
+{
+    return TDataConnPool::exists() ? TDataConnPool::current().server().dialect() : of(DatabaseEngine::Sqlite);
 }
 
 // Resources of a static library must be registered by hand.
@@ -21,8 +34,6 @@ static void initSchemaResource()
 {
     Q_INIT_RESOURCE(schema);
 }
-
-namespace {
 
 QString schemaResource(const QString &name)
 {
@@ -32,6 +43,21 @@ QString schemaResource(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
+}
+
+namespace {
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+bool fail(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+    return false;
 }
 
 } // namespace
@@ -46,6 +72,78 @@ QString SqliteDialect::connectOptions(Access access) const
     return access == Access::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString();
 }
 
+QString SqliteDialect::databaseLocation(const DatabaseServer &server, const QString &database) const
+{
+    // The server's own catalog holds no tables of ours: an in-memory database stands for it.
+    if (database == DatabaseServer::MasterCatalog)
+        return QStringLiteral(":memory:");
+    return QDir(server.dataDirectory()).filePath(database);
+}
+
+void SqliteDialect::configureConnection(QSqlDatabase &db, const DatabaseServer &, const QString &location) const
+{
+    db.setDatabaseName(location);
+}
+
+bool SqliteDialect::serverUsable(const DatabaseServer &server, QString *why) const
+{
+    const QString directory = server.dataDirectory();
+    if (directory.trimmed().isEmpty())
+        return fail(why, QStringLiteral("no data directory is set"));
+    if (!QDir().mkpath(directory))
+        return fail(why, QStringLiteral("cannot create %1").arg(directory));
+    QTemporaryFile probe(QDir(directory).filePath(QStringLiteral(".write-test-XXXXXX")));
+    if (!probe.open())
+        return fail(why, QStringLiteral("cannot write in %1").arg(directory));
+    return true;
+}
+
+bool SqliteDialect::databaseExists(const DatabaseServer &server, const QString &database) const
+{
+    return QFileInfo(databaseLocation(server, database)).isFile();
+}
+
+QString SqliteDialect::describeDatabase(const DatabaseServer &server, const QString &database) const
+{
+    return databaseLocation(server, database);
+}
+
+StartupProblem SqliteDialect::checkBeforeStart(const DatabaseServer &server) const
+{
+    StartupProblem found = checkDataDirectory(server.dataDirectory());
+    if (!found)
+        found = checkDatabaseFile(databaseLocation(server, DatabaseServer::MainDatabase));
+    return found;
+}
+
+QString SqliteDialect::buildingLocation(const DatabaseServer &server, const QString &database) const
+{
+    return databaseLocation(server, database) + QStringLiteral(".building");
+}
+
+bool SqliteDialect::prepareBuild(const DatabaseServer &server, const QString &database, QString *) const
+{
+    discardBuild(server, database);
+    return true;
+}
+
+bool SqliteDialect::publishBuild(const DatabaseServer &server, const QString &database, QString *why) const
+{
+    const QString from = buildingLocation(server, database);
+    // The builder's connection must be closed, which checkpoints its WAL into the file; a WAL
+    // still lying beside it would be lost by the move.
+    if (QFileInfo::exists(from + QStringLiteral("-wal")))
+        return fail(why, QStringLiteral("%1 is still open").arg(from));
+    if (!QFile::rename(from, databaseLocation(server, database)))
+        return fail(why, QStringLiteral("cannot move %1 into place").arg(from));
+    return true;
+}
+
+void SqliteDialect::discardBuild(const DatabaseServer &server, const QString &database) const
+{
+    removeDatabaseFiles(buildingLocation(server, database));
+}
+
 QString SqliteDialect::schemaScript() const
 {
     return schemaResource(QStringLiteral("sqlite.sql"));
@@ -54,6 +152,12 @@ QString SqliteDialect::schemaScript() const
 QString SqliteDialect::migrationScript(int version) const
 {
     return schemaResource(QStringLiteral("sqlite-%1.sql").arg(version));
+}
+
+QString SqliteDialect::tableListStatement() const
+{
+    return QStringLiteral("SELECT UPPER(name) AS TABLE_NAME FROM sqlite_master WHERE type = 'table' "
+                          "AND name NOT LIKE 'sqlite%' ORDER BY 1");
 }
 
 QStringList SqliteDialect::emptyTableStatements(const QString &table) const
@@ -86,6 +190,13 @@ bool SqliteDialect::prepareConnection(QSqlDatabase &db, Access access, QString *
         }
     }
     return installZhOrder(db, error);
+}
+
+QStringList SqliteDialect::bulkLoadStatements() const
+{
+    // A side file until it is complete: a crash loses nothing that matters, so nothing is
+    // synced, and a year's pages stay in memory rather than spilling to the log.
+    return {QStringLiteral("PRAGMA cache_size=-262144"), QStringLiteral("PRAGMA synchronous=OFF")};
 }
 
 bool SqliteDialect::installZhOrder(QSqlDatabase &db, QString *error) const

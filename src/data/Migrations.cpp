@@ -53,7 +53,7 @@ enum class Step { Done, DoneElsewhere, Failed };
 
 Step runStep(DbConnection &connection, int to, QString *why)
 {
-    const QStringList statements = splitBatch(Dialect::current().migrationScript(to));
+    const QStringList statements = splitBatch(connection.dialect().migrationScript(to));
     if (statements.isEmpty()) {
         *why = QStringLiteral("no migration script %1").arg(to);
         return Step::Failed;

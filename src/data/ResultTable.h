@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dialect.h"
 #include "ResultGrid.h"
 
 #include <QSqlQuery>
@@ -31,11 +32,14 @@ public:
         rows.clear();
         const QSqlRecord record = dataSet.record();
         for (int i = 0; i < record.count(); ++i)
-            titles.append(record.fieldName(i));
+            titles.append(Dialect::current().fieldName(record.fieldName(i)));
         while (rows.size() < limit && dataSet.next()) {
             QStringList row;
-            for (int i = 0; i < record.count(); ++i)
-                row.append(dataSet.value(i).toString());
+            for (int i = 0; i < record.count(); ++i) {
+                // A NULL number comes back typed on some engines, where it would read "0".
+                const QVariant value = dataSet.value(i);
+                row.append(value.isNull() ? QString() : value.toString());
+            }
             rows.append(row);
         }
     }

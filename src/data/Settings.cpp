@@ -43,6 +43,43 @@ void TalvoriSettings::overrideDataDirectory(const QString &directory)
     dataDirectoryOverride() = directory;
 }
 
+bool TalvoriSettings::parseEngine(const QString &name, DatabaseEngine *engine)
+{
+    const QString key = name.trimmed().toLower();
+    if (key.isEmpty() || key == QLatin1String("sqlite"))
+        *engine = DatabaseEngine::Sqlite;
+    else if (key == QLatin1String("postgresql") || key == QLatin1String("postgres"))
+        *engine = DatabaseEngine::Postgres;
+    else
+        return false;
+    return true;
+}
+
+ServerSettings TalvoriSettings::serverSettings(QString *error)
+{
+    const QSettings settings = openSettings();
+    ServerSettings server;
+    const QString engine = settings.value(QStringLiteral("database/engine")).toString();
+    if (!parseEngine(engine, &server.engine) && error)
+        *error = QStringLiteral("Talvori.ini: [database] engine=%1 is neither sqlite nor postgresql").arg(engine);
+    server.dataDirectory = dataDirectory();
+    // libpq reads PGHOST, PGPORT and PGUSER itself when these are not set.
+    server.host = settings.value(QStringLiteral("database/host")).toString().trimmed();
+    server.port = settings.value(QStringLiteral("database/port")).toInt();
+    server.user = settings.value(QStringLiteral("database/user")).toString().trimmed();
+    // The database name is ours to default: PGDATABASE, else the program's own name (libpq
+    // would take the user's name).
+    server.database = settings.value(QStringLiteral("database/name")).toString().trimmed();
+    if (server.database.isEmpty())
+        server.database = qEnvironmentVariable("PGDATABASE").trimmed();
+    if (server.database.isEmpty())
+        server.database = DatabaseServer::MainDatabase;
+    if (settings.contains(QStringLiteral("database/password")))
+        qWarning("Talvori.ini holds database/password; it is not used. Put the password in ~/.pgpass "
+                 "(or PGPASSWORD) and remove it from the file.");
+    return server;
+}
+
 QString TalvoriSettings::initialAdminPassword()
 {
     return openSettings().value(QStringLiteral("database/initialAdminPassword"), QStringLiteral("1")).toString();

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "DatabaseServer.h"
+
 #include <QString>
 
 // The installation's configuration: an INI file in the per-user config location
 // (~/.config/Talvori/Talvori.ini on Linux).
 //
 //   [database]
-//   dataDirectory=/path      the database server's data directory (default: per-user data location)
+//   engine=sqlite            sqlite (default: one PC, a data directory) or postgresql (a server
+//                            several front desks share)
+//   dataDirectory=/path      sqlite: the data directory (default: per-user data location)
+//   host=, port=, name=, user=
+//                            postgresql: the server, the database and the login; each, when not
+//                            set, from libpq's environment (PGHOST, PGPORT, PGDATABASE, PGUSER),
+//                            then libpq's defaults (the database: zorvadatabase). The password
+//                            is never kept here: libpq reads ~/.pgpass or PGPASSWORD.
 //   initialAdminPassword=1   password of the administrator created on the first start
 //   [restaurant]
 //   name=餐厅名称             the restaurant's name in the room board's title
@@ -34,6 +43,12 @@ struct CallerIdSettings {
 class TalvoriSettings {
 public:
     static QString filePath();
+
+    // The database server of this run: engine and connection settings as above, the data
+    // directory with its --data-dir override. An unknown engine name is told in *error.
+    static ServerSettings serverSettings(QString *error = nullptr);
+    // The engine named by a setting or option value ("sqlite", "postgresql"); false when unknown.
+    static bool parseEngine(const QString &name, DatabaseEngine *engine);
 
     // The data directory, honouring a --data-dir override given for this run.
     static QString dataDirectory();

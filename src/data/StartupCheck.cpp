@@ -1,6 +1,8 @@
 #include "StartupCheck.h"
 
 #include "DatabaseServer.h"
+#include "Dialect.h"
+#include "ScratchConnection.h"
 
 #include "Messages.h"
 #include "AppState.h"
@@ -8,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -62,6 +66,16 @@ quint32 bigEndian(const QByteArray &bytes, int offset, int size)
 // The tables no database of this program is without; a file lacking them belongs to something else.
 const char *const OwnTables[] = {"VIP_MANAGER_TAB", "ROOM", "DESTINE", "SERVICE", "BILL"};
 
+// The first of our tables the list lacks (names compared in upper case); empty when none.
+QString missingOwnTable(const QStringList &tables)
+{
+    for (const char *table : OwnTables) {
+        if (!tables.contains(QLatin1String(table), Qt::CaseInsensitive))
+            return QLatin1String(table);
+    }
+    return QString();
+}
+
 // Reads the table list without writing anything: with no log beside it the file is complete on
 // its own and is opened as immutable (no lock or shared-memory file is made); with one, SQLite
 // must read the log too and opens the file read-only.
@@ -87,14 +101,19 @@ StartupProblem readTableList(const QString &path, bool hasLog)
 
     if (!error.isEmpty())
         return problem(StartupProblem::DatabaseDamaged, path, QStringLiteral("文件已损坏，SQLite 读不出其中的表。"), error);
-    for (const char *table : OwnTables) {
-        if (!tables.contains(QLatin1String(table)))
-            return problem(StartupProblem::DatabaseForeign, path,
-                           QStringLiteral("这是一个 SQLite 数据库，但其中没有本程序的数据表（例如 %1），"
-                                          "应是别的程序的数据库。")
-                               .arg(QLatin1String(table)));
-    }
+    const QString missing = missingOwnTable(tables);
+    if (!missing.isEmpty())
+        return problem(StartupProblem::DatabaseForeign, path,
+                       QStringLiteral("这是一个 SQLite 数据库，但其中没有本程序的数据表（例如 %1），"
+                                      "应是别的程序的数据库。")
+                           .arg(missing));
     return {};
+}
+
+StartupProblem onServer(StartupProblem found)
+{
+    found.onServer = true;
+    return found;
 }
 
 } // namespace
@@ -166,10 +185,60 @@ StartupProblem checkDatabaseFile(const QString &path)
     return readTableList(path, hasLog);
 }
 
+StartupProblem checkServerDatabase(const DatabaseServer &server)
+{
+    const QString database = server.describe(DatabaseServer::MainDatabase);
+    const QString name = server.databasePath(DatabaseServer::MainDatabase);
+    ScratchConnection connection(server, name);
+    QString why;
+    if (!connection.open(&why)) {
+        // Refused by the database, or by the whole server? A database that is not there yet is
+        // provisioning's to create.
+        bool exists = false;
+        QString serverWhy;
+        if (!PostgresDialect().databaseOnServer(server, name, &exists, &serverWhy))
+            return onServer(problem(StartupProblem::ServerUnreachable, database,
+                                    QStringLiteral("服务器没有应答，或者拒绝了连接。"), why));
+        if (!exists)
+            return {};
+        return onServer(problem(StartupProblem::DatabaseNoAccess, database,
+                                QStringLiteral("服务器拒绝打开这个数据库。"), why));
+    }
+    QSqlQuery query(connection.database());
+    if (!query.exec(QStringLiteral("SHOW server_encoding")) || !query.next())
+        return onServer(problem(StartupProblem::DatabaseNoAccess, database,
+                                QStringLiteral("读不出数据库的设置。"), query.lastError().text()));
+    const QString encoding = query.value(0).toString();
+    if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) != 0)
+        return onServer(problem(StartupProblem::DatabaseForeign, database,
+                                QStringLiteral("数据库的字符编码是 %1，不是 UTF8，存不下中文；"
+                                               "请新建一个 UTF8 编码的数据库（或让程序自己创建）。")
+                                    .arg(encoding)));
+    if (!query.exec(server.dialect().tableListStatement()))
+        return onServer(problem(StartupProblem::DatabaseNoAccess, database,
+                                QStringLiteral("读不出数据库中的表。"), query.lastError().text()));
+    QStringList tables;
+    while (query.next())
+        tables.append(query.value(0).toString());
+    const QString missing = missingOwnTable(tables);
+    if (!tables.isEmpty() && !missing.isEmpty())
+        return onServer(problem(StartupProblem::DatabaseForeign, database,
+                                QStringLiteral("数据库中已有别的数据表（例如 %1），却没有本程序的数据表（例如 %2），"
+                                               "应是别的程序的数据库。")
+                                    .arg(tables.first(), missing)));
+    return {};
+}
+
 QString startupProblemText(const StartupProblem &problem)
 {
     QString text;
-    if (problem.kind == StartupProblem::DirectoryUnusable) {
+    if (problem.kind == StartupProblem::ServerUnreachable) {
+        text = QStringLiteral("无法连接数据库服务器！\n数据库：%1\n原因：%2\n"
+                              "请检查服务器是否在运行，以及 Talvori.ini 中 [database] 的 host、port、name、user "
+                              "（未设置时取环境变量 PGHOST、PGPORT、PGDATABASE、PGUSER）；"
+                              "密码放在 ~/.pgpass 或环境变量 PGPASSWORD 中。")
+                   .arg(problem.path, problem.reason);
+    } else if (problem.kind == StartupProblem::DirectoryUnusable) {
         text = QStringLiteral("数据目录不可用！\n目录：%1\n原因：%2\n"
                               "请在 Talvori.ini 的 dataDirectory 或命令行参数 --data-dir 中指定一个可以写入的文件夹。")
                    .arg(problem.path, problem.reason);
@@ -187,8 +256,15 @@ QString startupProblemText(const StartupProblem &problem)
             advice = QStringLiteral("请检查数据目录是否选对。");
             break;
         }
-        text = QStringLiteral("数据库加载失败！\n文件：%1\n原因：%2\n程序没有改动这个文件。%3")
-                   .arg(problem.path, problem.reason, advice);
+        if (problem.onServer)
+            text = QStringLiteral("数据库加载失败！\n数据库：%1\n原因：%2\n程序没有改动这个数据库。%3")
+                       .arg(problem.path, problem.reason,
+                            problem.kind == StartupProblem::DatabaseNoAccess
+                                ? QStringLiteral("请检查这个用户在数据库上的权限。")
+                                : QStringLiteral("请检查 Talvori.ini 中的数据库名称（name）或 PGDATABASE 是否选对。"));
+        else
+            text = QStringLiteral("数据库加载失败！\n文件：%1\n原因：%2\n程序没有改动这个文件。%3")
+                       .arg(problem.path, problem.reason, advice);
     }
     if (!problem.detail.isEmpty())
         text += QStringLiteral("\n\n") + problem.detail;
@@ -197,14 +273,12 @@ QString startupProblemText(const StartupProblem &problem)
 
 bool CheckDataDirectoryAndDatabase(const DatabaseServer &server)
 {
-    StartupProblem found = checkDataDirectory(server.dataDirectory());
-    if (!found)
-        found = checkDatabaseFile(server.databasePath(DatabaseServer::MainDatabase));
+    const StartupProblem found = server.dialect().checkBeforeStart(server);
     if (!found)
         return true;
     // The captions are the ones provisioning uses for a missing server and an unloadable database.
-    appMessages().warn(startupProblemText(found), found.kind == StartupProblem::DirectoryUnusable
-                                                      ? QStringLiteral("提醒")
-                                                      : QStringLiteral("警告"));
+    const bool serverMissing = found.kind == StartupProblem::DirectoryUnusable
+        || found.kind == StartupProblem::ServerUnreachable;
+    appMessages().warn(startupProblemText(found), serverMissing ? QStringLiteral("提醒") : QStringLiteral("警告"));
     return false;
 }

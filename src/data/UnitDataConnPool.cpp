@@ -13,7 +13,7 @@ DbConnection::DbConnection(DatabaseServer &server, QString connectionName)
     // Tests may create several data modules in one process; each gets its own Qt connection.
     for (int n = 2; QSqlDatabase::contains(name); ++n)
         name = QStringLiteral("%1-%2").arg(connectionName).arg(n);
-    QSqlDatabase::addDatabase(Dialect::current().driverName(), name);
+    QSqlDatabase::addDatabase(dialect().driverName(), name);
     setCatalog(DatabaseServer::MainDatabase);
 }
 
@@ -27,9 +27,7 @@ void DbConnection::setCatalog(const QString &catalog)
 {
     close();
     currentCatalog = catalog;
-    // The server's own catalog holds no tables of ours: an in-memory database stands for it.
-    databaseFile = catalog == DatabaseServer::MasterCatalog ? QStringLiteral(":memory:")
-                                                            : dbServer.databasePath(catalog);
+    databaseFile = dbServer.databasePath(catalog);
 }
 
 void DbConnection::setDatabaseFile(const QString &path)
@@ -43,13 +41,13 @@ bool DbConnection::open()
 {
     close();
     QSqlDatabase db = QSqlDatabase::database(name, false);
-    db.setDatabaseName(databaseFile);
-    db.setConnectOptions(Dialect::current().connectOptions(access));
+    dialect().configureConnection(db, dbServer, databaseFile);
+    db.setConnectOptions(dialect().connectOptions(access));
     if (!db.open()) {
-        error = db.lastError().text();
+        error = db.lastError().text().trimmed();
         return false;
     }
-    if (!Dialect::current().prepareConnection(db, access, &error)) {
+    if (!dialect().prepareConnection(db, access, &error)) {
         db.close();
         return false;
     }
@@ -82,10 +80,18 @@ bool DbConnection::beginTrans()
     if (!ensureOpen())
         return false;
     QSqlQuery begin(database());
-    transactionOpen = begin.exec(Dialect::current().beginWriteTransaction());
-    if (!transactionOpen)
+    const QStringList statements = dialect().beginWriteTransaction();
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (begin.exec(statements.at(i)))
+            continue;
         error = begin.lastError().text();
-    return transactionOpen;
+        // The transaction began but its lock was not had: it must not go on.
+        if (i > 0)
+            database().rollback();
+        return false;
+    }
+    transactionOpen = true;
+    return true;
 }
 
 bool DbConnection::commitTrans()
@@ -124,7 +130,12 @@ TDataConnPool *currentPool = nullptr;
 }
 
 TDataConnPool::TDataConnPool(const QString &dataDirectory)
-    : dbServer(dataDirectory)
+    : TDataConnPool(DatabaseServer(dataDirectory).settings())
+{
+}
+
+TDataConnPool::TDataConnPool(const ServerSettings &settings)
+    : dbServer(settings)
     , connection(dbServer)
     , previous(currentPool)
 {

@@ -18,7 +18,8 @@ public:
     // "master" (the server's catalog) or a database name; closes the connection first.
     void setCatalog(const QString &catalog);
     QString catalog() const { return currentCatalog; }
-    // Points the connection at a database file of its own (provisioning builds in a side file).
+    // Points the connection at a database of its own: a file (SQLite; provisioning builds in a
+    // side file) or a database on the server (PostgreSQL), as DatabaseServer::databasePath names.
     void setDatabaseFile(const QString &path);
     QString databasePath() const { return databaseFile; }
 
@@ -39,6 +40,7 @@ public:
 
     QSqlDatabase database() const;
     DatabaseServer &server() const { return dbServer; }
+    const Dialect &dialect() const { return dbServer.dialect(); }
 
 private:
     DatabaseServer &dbServer;
@@ -53,7 +55,9 @@ private:
 // The data module: created first at program start, it holds the connection.
 class TDataConnPool {
 public:
+    // An SQLite data directory, or any server.
     explicit TDataConnPool(const QString &dataDirectory);
+    explicit TDataConnPool(const ServerSettings &settings);
     ~TDataConnPool();
     TDataConnPool(const TDataConnPool &) = delete;
     TDataConnPool &operator=(const TDataConnPool &) = delete;

@@ -39,12 +39,22 @@ bool TPublic::run(QSqlQuery &target, const QString &sql, const SqlParams &params
     }
     target = QSqlQuery(conn.database());
     target.setForwardOnly(forward);
-    if (!target.prepare(sql)) {
+    const QString statement = conn.dialect().adaptStatement(sql);
+    // A statement without values runs as it is: PostgreSQL prepares only queries and writes, not
+    // the schema's statements.
+    if (placeholderNames(statement).isEmpty()) {
+        if (!target.exec(statement)) {
+            error = target.lastError().text();
+            return false;
+        }
+        return true;
+    }
+    if (!target.prepare(statement)) {
         error = target.lastError().text();
         return false;
     }
     QStringList missing;
-    if (!bindParams(target, sql, params, &missing)) {
+    if (!bindParams(target, statement, params, &missing)) {
         error = QStringLiteral("缺少参数的值: ") + missing.join(QStringLiteral(", "));
         return false;
     }

@@ -622,7 +622,7 @@ bool TfrmMain::FormShow()
     // A damaged file is told now rather than halfway through someone's delete. The check reads
     // on a connection of its own, off this thread, so the board comes up meanwhile.
     databaseCheck = std::make_unique<BackgroundDatabaseCheck>();
-    databaseCheck->start(TDataConnPool::current().server().databasePath(DatabaseServer::MainDatabase));
+    databaseCheck->start(TDataConnPool::current().server().fileToCheck(DatabaseServer::MainDatabase));
     timer->start();
     return true;
 }

@@ -503,8 +503,8 @@ void TestBilling::lineKeepsItsPriceWhenTheCatalogueChanges()
     unknown.STATE = "G0A";
     unknown.STA_FLAG = "0";
     QVERIFY(TBillInfoObj().AddBillLine(unknown));
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(UNIT_CHARGE, '|') FROM (SELECT UNIT_CHARGE FROM BILL ORDER BY ROW_ID)").toString(),
-             QStringLiteral("30.0|26.0|0.0"));
+    QCOMPARE(db.column("SELECT UNIT_CHARGE FROM BILL ORDER BY ROW_ID").join('|'),
+             QStringLiteral("30|26|0"));
 
     const auto snapshot = [&] {
         RecordingGrid lines, sold, cost;
@@ -779,8 +779,11 @@ void TestBilling::payBillRows()
     QCOMPARE(read.DUE_CHARGE, 300.0);
     QCOMPARE(read.EARN_MANAGER_NAME, QStringLiteral("小张"));
     QCOMPARE(read.DEPICTION, QStringLiteral("老客户"));
-    QCOMPARE(db.value("SELECT REAL_CHARGE || '|' || CREATE_DATE || '|' || SY_MAN_NAME FROM PAY_BILL LIMIT 1").toString(),
-             QStringLiteral("0.0|2026-06-15 12:00:00|小刘"));
+    QSqlQuery stored = db.exec("SELECT REAL_CHARGE, CREATE_DATE, SY_MAN_NAME FROM PAY_BILL LIMIT 1");
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value("REAL_CHARGE").toDouble(), 0.0);
+    QCOMPARE(stored.value("CREATE_DATE").toString(), QStringLiteral("2026-06-15 12:00:00"));
+    QCOMPARE(stored.value("SY_MAN_NAME").toString(), QStringLiteral("小刘"));
 
     QVERIFY(TPayBillInfoObj().DeletePayBill(5));
     QVERIFY(!TPayBillInfoObj().GetPayBill(5, read));

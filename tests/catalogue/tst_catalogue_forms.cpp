@@ -217,7 +217,7 @@ void TestCatalogueForms::deleteAsksAndRemovesEveryMarkedRow()
     QCOMPARE(f.count("PAY_METHOD"), 3);
 
     click(form.get(), "SB_del"); // answered Yes
-    QCOMPARE(f.db.value("SELECT GROUP_CONCAT(PAY_METHOD_NAME) FROM PAY_METHOD").toString(), QStringLiteral("刷卡"));
+    QCOMPARE(f.db.column("SELECT PAY_METHOD_NAME FROM PAY_METHOD").join(','), QStringLiteral("刷卡"));
     QCOMPARE(columnOf(grid, "付款方式"), QStringList{"刷卡"});
     QVERIFY(!grid->HasSelectEd());
 }

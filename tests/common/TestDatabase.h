@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DataBaseClassUnit.h"
+#include "Dialect.h"
+#include "ScratchConnection.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 
@@ -8,6 +10,8 @@
 #include "FixedClock.h"
 #include "RecordingMessages.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,21 +21,47 @@
 
 #include <memory>
 
-// A freshly provisioned database in a temporary folder, with recording messages and a fixed
-// clock installed as the application's seams. The first one in a test program is built by
-// the real provisioning; later ones copy it, which keeps each test quick and independent.
+// A freshly provisioned database, with recording messages and a fixed clock installed as the
+// application's seams. The first one in a test program is built by the real provisioning; later
+// ones copy it, which keeps each test quick and independent.
+//
+// The engine is SQLite (a database file in a temporary folder) unless TALVORI_TEST_ENGINE is
+// "postgresql": then each test gets a database of its own on the server libpq's environment
+// names (PGHOST, PGPORT, PGUSER), created from a template database and dropped afterwards. The
+// test programs run on both engines this way; the build registers them once for each.
 class TestDatabase {
 public:
     static inline const QString AdminPassword = QStringLiteral("1");
+
+    static DatabaseEngine engine()
+    {
+        static const DatabaseEngine chosen = [] {
+            const QString name = qEnvironmentVariable("TALVORI_TEST_ENGINE");
+            if (name.isEmpty() || name == QLatin1String("sqlite"))
+                return DatabaseEngine::Sqlite;
+            if (name == QLatin1String("postgresql"))
+                return DatabaseEngine::Postgres;
+            qFatal("TALVORI_TEST_ENGINE=%s is neither sqlite nor postgresql", qPrintable(name));
+        }();
+        return chosen;
+    }
+    static bool onPostgres() { return engine() == DatabaseEngine::Postgres; }
 
     explicit TestDatabase(bool provisioned = true)
     {
         appState() = AppState();
         appState().messages = &messages;
         appState().clock = &clock;
-        if (provisioned)
-            copyTemplate();
-        module = std::make_unique<TDataConnPool>(dir.path());
+        if (onPostgres()) {
+            serverDatabase = uniqueDatabaseName();
+            if (provisioned)
+                copyServerTemplate(serverDatabase);
+            module = std::make_unique<TDataConnPool>(serverSettings(serverDatabase));
+        } else {
+            if (provisioned)
+                copyTemplate();
+            module = std::make_unique<TDataConnPool>(dir.path());
+        }
         if (provisioned) {
             connection().setCatalog(DatabaseServer::MainDatabase);
             if (!connection().open())
@@ -42,10 +72,14 @@ public:
     ~TestDatabase()
     {
         module.reset();
+        if (!serverDatabase.isEmpty())
+            dropServerDatabase(serverDatabase);
         appState() = AppState();
     }
 
+    // A temporary folder of the test's own (on SQLite also the data directory).
     QString path() const { return dir.path(); }
+    // The main database: its file (SQLite), its name on the server (PostgreSQL).
     QString databaseFile() const { return module->server().databasePath(DatabaseServer::MainDatabase); }
     TDataConnPool &dataModule() { return *module; }
     DbConnection &connection() { return module->ADOConnMain(); }
@@ -55,9 +89,17 @@ public:
     {
         connection().ensureOpen();
         QSqlQuery query(connection().database());
-        query.prepare(sql);
-        bindParams(query, sql, params);
-        if (!query.exec())
+        const QString statement = connection().dialect().adaptStatement(sql);
+        // As TPublic runs them: PostgreSQL prepares only queries and writes, not schema changes.
+        bool done = false;
+        if (placeholderNames(statement).isEmpty()) {
+            done = query.exec(statement);
+        } else {
+            query.prepare(statement);
+            bindParams(query, statement, params);
+            done = query.exec();
+        }
+        if (!done)
             qFatal("test statement failed: %s\n%s", qPrintable(query.lastError().text()), qPrintable(sql));
         return query;
     }
@@ -67,6 +109,19 @@ public:
         QSqlQuery query = exec(sql, params);
         return query.next() ? query.value(0) : QVariant();
     }
+
+    // The first column of every row, as text (in place of an engine's own aggregate of texts).
+    QStringList column(const QString &sql, const SqlParams &params = {})
+    {
+        QSqlQuery query = exec(sql, params);
+        QStringList values;
+        while (query.next())
+            values.append(query.value(0).toString());
+        return values;
+    }
+
+    // The program's tables (upper case), SCHEMA_VERSION included.
+    QStringList tableNames() { return column(connection().dialect().tableListStatement()); }
 
     // Every row of every table (tables by name, rows by rowid, one line per row), to compare a
     // database with itself before and after.
@@ -112,6 +167,67 @@ private:
             qFatal("cannot copy the template database");
     }
 
+    static ServerSettings serverSettings(const QString &database)
+    {
+        ServerSettings settings;
+        settings.engine = DatabaseEngine::Postgres;
+        settings.database = database;
+        return settings;
+    }
+
+    // Names unique on the server among the test programs running at once.
+    static QString uniqueDatabaseName()
+    {
+        static QAtomicInt counter;
+        return QStringLiteral("talvori_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    }
+
+public:
+    // Runs a statement on the server's maintenance database (creating or dropping databases).
+    static void onMaintenance(const QString &statement, bool mustWork = true)
+    {
+        const DatabaseServer server(serverSettings(QString()));
+        ScratchConnection maintenance(server, QStringLiteral("postgres"));
+        QString why;
+        if (!maintenance.open(&why) && mustWork)
+            qFatal("cannot reach the PostgreSQL server of the tests (PGHOST=%s): %s", qPrintable(qEnvironmentVariable("PGHOST")),
+                   qPrintable(why));
+        QSqlQuery query(maintenance.database());
+        if (!query.exec(statement) && mustWork)
+            qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+    }
+
+private:
+    // A database left behind (the program ended early) goes with the throw-away cluster.
+    static void dropServerDatabase(const QString &name, bool mustWork = true)
+    {
+        onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name), mustWork);
+    }
+
+    // The template is provisioned once per program and dropped when the program ends.
+    static void copyServerTemplate(const QString &name)
+    {
+        struct Template {
+            QString name = uniqueDatabaseName();
+            Template()
+            {
+                RecordingMessages quiet;
+                AppState saved = appState();
+                appState().messages = &quiet;
+                {
+                    TDataConnPool builder(serverSettings(name));
+                    if (!ProvisionDatabase(builder, AdminPassword))
+                        qFatal("cannot build the template database: %s", qPrintable(quiet.texts().join(QLatin1Char('|'))));
+                }
+                appState() = saved;
+            }
+            ~Template() { dropServerDatabase(name, false); }
+        };
+        static const Template built;
+        onMaintenance(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(name, built.name));
+    }
+
     QTemporaryDir dir;
+    QString serverDatabase;
     std::unique_ptr<TDataConnPool> module;
 };

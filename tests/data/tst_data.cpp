@@ -6,11 +6,13 @@
 #include "ZhCollation.h"
 #include "uDAL.h"
 
+#include "RecordFixture.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 class TestData : public QObject {
@@ -44,6 +46,8 @@ private slots:
     void provisioningLeavesNothingAfterFailedBuild();
 
     void staffLookupIsInPinyinOrder();
+    void twoDesksAtOnce_data();
+    void twoDesksAtOnce();
     void passwordHashing_data();
     void passwordHashing();
 };
@@ -134,7 +138,7 @@ void TestData::transactionGuardRollsBackUnlessCommitted()
         QVERIFY(TPublic().ExecSQL(insert, {{"n", "kept"}}));
         QVERIFY(transaction.commit());
     }
-    QCOMPARE(db.value(QStringLiteral("SELECT GROUP_CONCAT(CARD_NAME) FROM CARD")).toString(), QStringLiteral("kept"));
+    QCOMPARE(db.column(QStringLiteral("SELECT CARD_NAME FROM CARD")), QStringList{"kept"});
     QVERIFY(!db.connection().inTransaction());
 }
 
@@ -193,7 +197,7 @@ void TestData::poolBindsTypedValuesAndShowsTheErrorBox()
     TestDatabase db;
     TDBPool pool(db.connection());
     IDBQueryPtr query = pool.GetQuery();
-    QVERIFY(query->OpenSQL(QStringLiteral("SELECT :given, :nothing IS NULL"), {{"given", "a=b"}, {"nothing", QVariant()}}));
+    QVERIFY(query->OpenSQL(QStringLiteral("SELECT CAST(:given AS TEXT), CAST(:nothing AS TEXT) IS NULL"), {{"given", "a=b"}, {"nothing", QVariant()}}));
     QVERIFY(query->GetADOQuery().next());
     QCOMPARE(query->GetADOQuery().value(0).toString(), QStringLiteral("a=b"));
     QCOMPARE(query->GetADOQuery().value(1).toInt(), 1); // a NULL the caller asked for
@@ -237,12 +241,8 @@ void TestData::schemaScriptRunsTwice()
     TPublic pub;
     QVERIFY(pub.ExecSQL(Dialect::current().schemaScript()));
     QVERIFY(pub.ExecSQL(Dialect::current().schemaScript()));
-    QSqlQuery tables = db.exec(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' "
-        "AND name NOT IN ('sqlite_sequence', 'SCHEMA_VERSION') ORDER BY name"));
-    QStringList names;
-    while (tables.next())
-        names.append(tables.value(0).toString());
+    QStringList names = db.tableNames();
+    names.removeOne(QStringLiteral("SCHEMA_VERSION"));
     QCOMPARE(names.size(), 30);
     for (const QString &table : names)
         QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
@@ -323,6 +323,8 @@ void TestData::zhCollationAgreesWithSortingInCode()
 
 void TestData::databaseOpensInPlainSqliteShell()
 {
+    if (TestDatabase::onPostgres())
+        QSKIP("an SQLite file: a server database has no file of its own");
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         QSKIP("the sqlite3 shell is not installed");
@@ -343,8 +345,9 @@ void TestData::provisioningSeedsNewDatabase()
     TestDatabase db(false);
     QVERIFY(ProvisionDatabase(db.dataModule(), QStringLiteral("s3cret")));
     QVERIFY(db.messages.shown.isEmpty());
-    QVERIFY(QFileInfo::exists(db.databaseFile()));
-    QVERIFY(!QFileInfo::exists(db.dataModule().server().buildingPath(DatabaseServer::MainDatabase)));
+    QVERIFY(db.dataModule().server().databaseExists(DatabaseServer::MainDatabase));
+    if (!TestDatabase::onPostgres())
+        QVERIFY(!QFileInfo::exists(db.dataModule().server().buildingPath(DatabaseServer::MainDatabase)));
 
     QSqlQuery admin = db.exec(QStringLiteral(
         "SELECT VIP_MANAGER_ID, VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, "
@@ -382,12 +385,11 @@ void TestData::provisioningSeedsNewDatabase()
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM VIP_DEPARTMENT")).toInt(), 1);
     QCOMPARE(db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toInt(), TDataBaseObj::SchemaVersion);
     // Every other table is empty.
-    QSqlQuery tables = db.exec(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-        "('sqlite_sequence', 'SCHEMA_VERSION', 'VIP_MANAGER_TAB', 'VIP_MANAGER_FUNCTION', 'VIP_DEPARTMENT')"));
     int emptyTables = 0;
-    while (tables.next()) {
-        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM ") + tables.value(0).toString()).toInt(), 0);
+    for (const QString &table : db.tableNames()) {
+        if (QStringList{"SCHEMA_VERSION", "VIP_MANAGER_TAB", "VIP_MANAGER_FUNCTION", "VIP_DEPARTMENT"}.contains(table))
+            continue;
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(), 0);
         ++emptyTables;
     }
     QCOMPARE(emptyTables, 27);
@@ -398,16 +400,20 @@ void TestData::provisioningLeavesExistingDatabaseAlone()
     TestDatabase db;
     db.exec(QStringLiteral("DELETE FROM VIP_MANAGER_FUNCTION WHERE ROW_ID > 1"));
     db.connection().close();
-    const QDateTime modified = QFileInfo(db.databaseFile()).lastModified();
+    const bool file = !TestDatabase::onPostgres();
+    const QDateTime modified = file ? QFileInfo(db.databaseFile()).lastModified() : QDateTime();
     QVERIFY(ProvisionDatabase(db.dataModule(), QStringLiteral("other")));
     QVERIFY(db.messages.shown.isEmpty());
-    QCOMPARE(QFileInfo(db.databaseFile()).lastModified(), modified);
+    if (file)
+        QCOMPARE(QFileInfo(db.databaseFile()).lastModified(), modified);
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_FUNCTION")).toInt(), 1);
     QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")).toInt(), 1);
 }
 
 void TestData::provisioningRefusesUnusableDataDirectory()
 {
+    if (TestDatabase::onPostgres())
+        QSKIP("an SQLite data directory; the server's counterpart is the refused connection in tst_startup");
     TestDatabase db(false);
     // A plain file where the data directory should be: it can be neither created nor written.
     QFile blocker(db.path() + QStringLiteral("/blocked"));
@@ -427,6 +433,8 @@ void TestData::provisioningRefusesUnusableDataDirectory()
 
 void TestData::provisioningLeavesNothingAfterFailedBuild()
 {
+    if (TestDatabase::onPostgres())
+        QSKIP("an SQLite side file; on a server the build is one transaction (provisioningBuildsInOneTransaction)");
     TestDatabase db(false);
     // The side file cannot be created: a folder of that name is in the way.
     const QString building = db.dataModule().server().buildingPath(DatabaseServer::MainDatabase);
@@ -485,4 +493,67 @@ void TestData::staffLookupIsInPinyinOrder()
 }
 
 QTEST_GUILESS_MAIN(TestData)
+namespace {
+
+// Both desks connect first; the start file lets them go together. Their outcomes, sorted.
+QStringList raceTwoDesks(TestDatabase &db, const QStringList &first, const QStringList &second)
+{
+    const QString start = db.path() + QStringLiteral("/go-") + QString::number(QRandomGenerator::global()->generate());
+    const QStringList common{TestDatabase::onPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
+                             TestDatabase::onPostgres() ? db.databaseFile() : db.path(), start};
+    QProcess desks[2];
+    const QStringList *args[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        desks[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        desks[i].start(QStringLiteral(TALVORI_DESK_RACE), common + *args[i]);
+    }
+    for (QProcess &desk : desks) {
+        if (!desk.waitForReadyRead(30000) || desk.readLine().trimmed() != "ready")
+            return {QStringLiteral("a desk did not start")};
+    }
+    QFile(start).open(QIODevice::WriteOnly);
+    QStringList outcomes;
+    for (QProcess &desk : desks) {
+        if (!desk.waitForFinished(30000) || desk.exitCode() != 0)
+            return {QStringLiteral("a desk failed")};
+        outcomes.append(QString::fromUtf8(desk.readAllStandardOutput()).trimmed());
+    }
+    outcomes.sort();
+    return outcomes;
+}
+
+} // namespace
+
+void TestData::twoDesksAtOnce_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("a few rounds") << 4;
+}
+
+void TestData::twoDesksAtOnce()
+{
+    // Each unit of work checks, then writes what depends on the check; the write lock taken when
+    // it begins keeps the other desk out in between.
+    QFETCH(int, rounds);
+    TestDatabase db;
+    RecordFixture f(db);
+    const int room = f.room(QStringLiteral("牡丹厅"), f.roomType(QStringLiteral("包间")));
+    db.connection().close();
+    for (int round = 0; round < rounds; ++round) {
+        const QString slot = QStringLiteral("2026-06-%1 18:00").arg(16 + round);
+        QCOMPARE(raceTwoDesks(db, {"book", QString::number(room), slot}, {"book", QString::number(room), slot}),
+                 (QStringList{"booked", "refused"}));
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM DESTINE WHERE ROOM_ID = :room AND PREPARE_TIME LIKE :day"),
+                          {{"room", room}, {"day", slot.left(10) + QLatin1Char('%')}})
+                     .toInt(),
+                 1);
+        db.connection().close();
+        const QStringList numbers = raceTwoDesks(db, {"customer", "甲"}, {"customer", "乙"});
+        QCOMPARE(numbers.size(), 2);
+        QVERIFY2(numbers.first().toInt() > 0 && numbers.first() != numbers.last(), qPrintable(numbers.join(',')));
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(DISTINCT SERV_ID) FROM SERVICE")).toInt(), 2 * (round + 1));
+        db.connection().close();
+    }
+}
+
 #include "tst_data.moc"

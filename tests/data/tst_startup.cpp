@@ -18,6 +18,11 @@ class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void unreachableServerRefusedAtLogin();
+    void serverDatabase_data();
+    void serverDatabase();
+
     void unusableDataDirectory_data();
     void unusableDataDirectory();
     void refusedDatabaseFile_data();
@@ -92,6 +97,89 @@ QStringList entriesOf(const QString &directory)
 }
 
 } // namespace
+
+void TestStartup::init()
+{
+    const QString test = QString::fromLatin1(QTest::currentTestFunction());
+    const bool serverTest = test.startsWith(QLatin1String("unreachableServer")) || test.startsWith(QLatin1String("server"));
+    if (TestDatabase::onPostgres() && !serverTest)
+        QSKIP("a fault of an SQLite data directory or file; a server has neither");
+    if (!TestDatabase::onPostgres() && test == QLatin1String("serverDatabase"))
+        QSKIP("needs a PostgreSQL server: run in tst_startup_postgresql");
+}
+
+void TestStartup::unreachableServerRefusedAtLogin()
+{
+    // No server is needed for this: nobody listens in the socket folder named.
+    TestDatabase db(false);
+    ServerSettings settings;
+    settings.engine = DatabaseEngine::Postgres;
+    settings.host = db.path() + QStringLiteral("/no-server");
+    settings.database = QStringLiteral("talvori_unreachable");
+    TDataConnPool unreachable(settings);
+    {
+        TFormLogin login;
+        QString type, name, id, level;
+        QVERIFY(!login.Login(QStringLiteral("1.0"), type, name, id, level));
+    }
+    QCOMPARE(db.messages.shown.size(), 1);
+    const MessageBox box = db.messages.shown.first();
+    QCOMPARE(box.caption, QStringLiteral("提醒"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("无法连接数据库服务器！\n数据库：PostgreSQL 数据库 talvori_unreachable（服务器 ")
+                                 + settings.host),
+             qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("~/.pgpass")), qPrintable(box.text));
+    QCOMPARE(entriesOf(db.path()), QStringList());
+}
+
+void TestStartup::serverDatabase_data()
+{
+    QTest::addColumn<QString>("create"); // how the database is created; empty: it is not
+    QTest::addColumn<QString>("setup");  // a statement run in it first
+    QTest::addColumn<QString>("refusal"); // part of the box's text; empty: it is provisioned
+    const QString utf8 = QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0");
+    QTest::newRow("missing: created and built") << QString() << QString() << QString();
+    QTest::newRow("empty: built in it") << utf8 << QString() << QString();
+    QTest::newRow("another program's tables")
+        << utf8 << "CREATE TABLE CUSTOMERS (ID INTEGER)"
+        << "数据库中已有别的数据表（例如 CUSTOMERS），却没有本程序的数据表";
+    QTest::newRow("not UTF-8")
+        << "CREATE DATABASE \"%1\" ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" << QString()
+        << "数据库的字符编码是 SQL_ASCII，不是 UTF8";
+}
+
+void TestStartup::serverDatabase()
+{
+    QFETCH(QString, create);
+    QFETCH(QString, setup);
+    QFETCH(QString, refusal);
+    TestDatabase db(false);
+    const QString name = db.databaseFile();
+    if (!create.isEmpty())
+        TestDatabase::onMaintenance(create.arg(name));
+    if (!setup.isEmpty())
+        db.exec(setup);
+    db.connection().close();
+    const QStringList before = create.isEmpty() ? QStringList() : db.tableNames();
+    db.connection().close();
+
+    const bool passed = CheckDataDirectoryAndDatabase(db.dataModule().server())
+        && ProvisionDatabase(db.dataModule(), TestDatabase::AdminPassword);
+    if (refusal.isEmpty()) {
+        QVERIFY2(passed, qPrintable(db.messages.texts().join(QLatin1Char('|'))));
+        QVERIFY(db.messages.shown.isEmpty());
+        QVERIFY(db.tableNames().contains(QStringLiteral("SCHEMA_VERSION")));
+        QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")).toInt(), 1);
+        return;
+    }
+    QVERIFY(!passed);
+    QCOMPARE(db.messages.shown.size(), 1);
+    QCOMPARE(db.messages.shown.first().caption, QStringLiteral("警告"));
+    QVERIFY2(db.messages.shown.first().text.startsWith(QStringLiteral("数据库加载失败！\n数据库：PostgreSQL 数据库 ") + name),
+             qPrintable(db.messages.shown.first().text));
+    QVERIFY2(db.messages.shown.first().text.contains(refusal), qPrintable(db.messages.shown.first().text));
+    QCOMPARE(db.tableNames(), before);
+}
 
 void TestStartup::unusableDataDirectory_data()
 {

@@ -157,8 +157,8 @@ void TestStaff::deleteRemovesEveryRowOfTheName()
     QVERIFY(rights.AddFunction(grant(staff, "点单")));
     QVERIFY(rights.AddFunction(grant(staff, "结帐")));
     QVERIFY(rights.DeleteFunction(grant(staff, "点单")));
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(FUNCTION_NAME) FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :s",
-                      {{"s", staff}}).toString(), QStringLiteral("结帐"));
+    QCOMPARE(db.column("SELECT FUNCTION_NAME FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :s", {{"s", staff}}),
+             QStringList{"结帐"});
     QCOMPARE(db.value("SELECT CREATE_DATE FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :s", {{"s", staff}}).toString(),
              QStringLiteral("2026-03-01 09:30:00"));
 }

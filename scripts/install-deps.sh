@@ -8,6 +8,7 @@ packages=(
   libxlsxwriter-dev libzip-dev libfreexl-dev libsodium-dev
   fonts-noto-cjk poppler-utils libbenchmark-dev ccache
   libqt6sql6-psql postgresql
+  dpkg-dev desktop-file-utils appstream lintian
 )
 missing=()
 for p in "${packages[@]}"; do

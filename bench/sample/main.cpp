@@ -27,11 +27,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvori-sample"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TALVORI_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Creates a Talvori database full of realistic sample data in a data directory.\n"
         "Start Talvori on it with: talvori --data-dir DIR"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption years("years", QStringLiteral("Years of daily history, 1 to %1 (default 5).")
                                                 .arg(SampleLimits::MaxYears), "N", "5");
     const QCommandLineOption rooms("rooms", QStringLiteral("Number of rooms, 1 to %1 (default 60).")

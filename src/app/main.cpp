@@ -25,15 +25,46 @@
 #include <QTextStream>
 #include <QTranslator>
 
+#include <memory>
+
+namespace {
+
+// --help and --version must answer on a terminal without a screen, where a QApplication
+// could not start.
+bool asksOnlyForText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v"
+            || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+QString helpDescription()
+{
+    return QStringLiteral("Talvori front desk: reservations, bills, customers and reports of a restaurant.\n\n"
+                          "Settings file: %1\n"
+                          "Data directory: %2\n"
+                          "  (database/dataDirectory in the settings file; --data-dir overrides it for one run)")
+        .arg(TalvoriSettings::filePath(), TalvoriSettings::dataDirectory());
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Talvori"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    const std::unique_ptr<QCoreApplication> app = asksOnlyForText(argc, argv)
+        ? std::make_unique<QCoreApplication>(argc, argv)
+        : std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Talvori"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TALVORI_VERSION));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Talvori front desk"));
+    parser.setApplicationDescription(helpDescription());
     parser.addHelpOption();
+    parser.addVersionOption();
     QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                QStringLiteral("Use DIR as the database data directory for this run."),
                                QStringLiteral("DIR"));
@@ -43,7 +74,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("CLASSNAME"));
     parser.addOption(dataDir);
     parser.addOption(startForm);
-    parser.process(app);
+    parser.process(*app);
     if (parser.isSet(dataDir))
         TalvoriSettings::overrideDataDirectory(parser.value(dataDir));
     if (parser.isSet(startForm) && !FormRegistry::contains(parser.value(startForm))) {
@@ -120,7 +151,7 @@ int main(int argc, char *argv[])
     // Logging in comes first; nobody logged in (or no database) ends the program here.
     if (!mainWindow.FormShow())
         return 0;
-    const int result = app.exec();
+    const int result = QCoreApplication::exec();
     setFrmwait(nullptr);
     return result;
 }

@@ -9,6 +9,7 @@
 #include "StartupCheck.h"
 #include "UnitDataConnPool.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,7 +58,8 @@ TFormLogin::TFormLogin(QWidget *parent)
     brand->setObjectName(QStringLiteral("Label1"));
     auto *subtitle = bannerLabel(QStringLiteral("餐厅房台预订前台系统"), 18, false, QColor(0x33, 0x33, 0x33), this);
     subtitle->setObjectName(QStringLiteral("Label2"));
-    auto *version = bannerLabel(QStringLiteral("版本 1.0"), 12, false, QColor(0x88, 0x88, 0x88), this);
+    auto *version = bannerLabel(QStringLiteral("版本 ") + QCoreApplication::applicationVersion(), 12, false,
+                                QColor(0x88, 0x88, 0x88), this);
     version->setObjectName(QStringLiteral("Label5"));
 
     auto *Label3 = new QLabel(QStringLiteral("用户："), this);

@@ -138,6 +138,7 @@ private slots:
     void login_data();
     void login();
     void quoteIsRefusedBeforeTheDatabase();
+    void loginBannerShowsTheProgramsVersion();
     void loginFillsStatusBarAndUser();
     void timerOpensTheBoardOnceItExists();
     void frontDeskToolbarOpensTheListThenActs();
@@ -341,6 +342,16 @@ void TestShell::login()
         QCOMPARE(type, QStringLiteral("untouched"));
         QCOMPARE(window.focusWidget(), window.findChild<QLineEdit *>("EditUser"));
     }
+}
+
+void TestShell::loginBannerShowsTheProgramsVersion()
+{
+    TestDatabase db;
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.7.1"));
+    TFormLogin window;
+    QCoreApplication::setApplicationVersion(before);
+    QCOMPARE(window.findChild<QLabel *>("Label5")->text(), QStringLiteral("版本 2.7.1"));
 }
 
 void TestShell::quoteIsRefusedBeforeTheDatabase()

@@ -73,7 +73,7 @@ for line in 'Settings file: .*/Talvori/Talvori.ini' 'Data directory: .*/Talvori'
 done
 
 # Errors fail the package; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian found errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "package $deb checked"

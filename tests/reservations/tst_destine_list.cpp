@@ -759,16 +759,8 @@ void TestDestineList::customerWindowsByClassName()
     const QStringList classes{QStringLiteral("TfrmConsumeHistory"), QStringLiteral("TfrmServComment"),
                               QStringLiteral("TfrmServImage"), QStringLiteral("TfrmServSpeDay")};
 
-    // Without the customer windows in the program the user is told, and nothing opens.
-    clickReservation(form, withFile);
-    for (const char *button : buttons)
-        click(&form, QLatin1String(button));
-    QStringList missing;
-    for (const QString &name : classes)
-        missing << QStringLiteral("窗体类 %1 不存在").arg(name);
-    QCOMPARE(db.messages.texts(), missing);
-
-    db.messages.clear();
+    // The customer windows are part of this program; stand-ins record how the list opens them.
+    // (An unregistered window's error is the registry's, tested with the booking form.)
     FakeCustomerWindow::opened.clear();
     for (const QString &name : classes)
         FormRegistry::add(name, [] { return static_cast<QWidget *>(new FakeCustomerWindow); });

@@ -67,6 +67,18 @@ std::optional<TfrmDestineList::PayState> TfrmDestineList::payStateOf(int destine
     return PayState::Unknown;
 }
 
+std::optional<TfrmDestineList::PayState> TfrmDestineList::unpaidStateOf(int destineId)
+{
+    const std::optional<PayState> state = payStateOf(destineId);
+    if (!state || *state == PayState::Unknown)
+        return std::nullopt;
+    if (*state == PayState::Paid) {
+        appMessages().plain(AlreadyPaid);
+        return std::nullopt;
+    }
+    return state;
+}
+
 // ---- 点单 ----
 
 void TfrmDestineList::spbGetBillClick()
@@ -74,13 +86,9 @@ void TfrmDestineList::spbGetBillClick()
     const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择进行消费的客房！"));
     if (!r)
         return;
-    const std::optional<PayState> state = payStateOf(r->destineId);
-    if (!state || *state == PayState::Unknown)
+    const std::optional<PayState> state = unpaidStateOf(r->destineId);
+    if (!state)
         return;
-    if (*state == PayState::Paid) {
-        appMessages().plain(AlreadyPaid);
-        return;
-    }
     if (*state == PayState::Booked && !startConsume(*r)) {
         appMessages().plain(QStringLiteral("点单失败！"));
         return;
@@ -160,13 +168,9 @@ void TfrmDestineList::spbConvBillClick()
     const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要转换的列表！"));
     if (!r)
         return;
-    const std::optional<PayState> state = payStateOf(r->destineId);
-    if (!state || *state == PayState::Unknown)
+    const std::optional<PayState> state = unpaidStateOf(r->destineId);
+    if (!state)
         return;
-    if (*state == PayState::Paid) {
-        appMessages().plain(AlreadyPaid);
-        return;
-    }
     WindowByName chooser(QStringLiteral("TfrmConvBill"), this);
     if (!chooser || chooser.open("ChooseConvRoom", Q_ARG(int, r->destineId)) != QDialog::Accepted)
         return;
@@ -214,13 +218,9 @@ void TfrmDestineList::spbGroupBillClick()
     const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要合并的列表！"));
     if (!r)
         return;
-    const std::optional<PayState> state = payStateOf(r->destineId);
-    if (!state || *state == PayState::Booked || *state == PayState::Unknown)
+    const std::optional<PayState> state = unpaidStateOf(r->destineId);
+    if (!state || *state == PayState::Booked)
         return;
-    if (*state == PayState::Paid) {
-        appMessages().plain(AlreadyPaid);
-        return;
-    }
     const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
     const std::optional<bool> grouped = billId ? TBillAccountInfoObj().IsGroupedBill(*billId) : std::nullopt;
     if (!grouped)
@@ -268,13 +268,9 @@ void TfrmDestineList::spbCancelBillClick()
         refreshAfterAction();
         return;
     }
-    const std::optional<PayState> state = payStateOf(r->destineId);
-    if (!state || *state == PayState::Unknown)
+    const std::optional<PayState> state = unpaidStateOf(r->destineId);
+    if (!state)
         return;
-    if (*state == PayState::Paid) {
-        appMessages().plain(AlreadyPaid);
-        return;
-    }
     if (*state == PayState::Consuming) {
         const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
         const std::optional<bool> hosts = billId ? TBillAccountInfoObj().HostsMergedBills(*billId) : std::nullopt;

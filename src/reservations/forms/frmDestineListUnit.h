@@ -108,6 +108,9 @@ private:
     std::optional<Reservation> selectedReservation(const QString &noneText);
     // std::nullopt after a failed statement (its box has been shown).
     std::optional<PayState> payStateOf(int destineId);
+    // The state of a reservation not yet paid; std::nullopt after a failed statement, for an
+    // unknown state, and for a paid one (after telling the user so).
+    std::optional<PayState> unpaidStateOf(int destineId);
     // Starts the party's consumption; true when ordering may open.
     bool startConsume(const Reservation &reservation);
     bool convert(const Reservation &reservation, PayState state, int roomId, const QString &roomName,

@@ -27,6 +27,14 @@ int digits(QStringView text, qsizetype from, qsizetype count)
     return value;
 }
 
+// A workbook's dates are wall-clock times without a zone, as the database stores them: read as
+// such (UTC spec), they keep their digits and cost no time-zone lookup per cell, which made a
+// large import slow.
+QDateTime wallClock(const QDate &day, const QTime &time)
+{
+    return QDateTime(day, time, Qt::UTC);
+}
+
 // The stored form, read without a format parser: it is what almost every cell holds.
 QDateTime parseStored(QStringView t)
 {
@@ -35,7 +43,7 @@ QDateTime parseStored(QStringView t)
         return QDateTime();
     const QDate day(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2));
     const QTime time(digits(t, 11, 2), digits(t, 14, 2), digits(t, 17, 2));
-    return day.isValid() && time.isValid() ? QDateTime(day, time) : QDateTime();
+    return day.isValid() && time.isValid() ? wallClock(day, time) : QDateTime();
 }
 
 QString describe(const WorkbookCell &cell)
@@ -64,7 +72,7 @@ QDateTime parseDateTime(const WorkbookCell &cell)
         if (cell.number < 1 || cell.number > 2958465)
             return QDateTime();
         const qint64 seconds = std::llround(cell.number * 86400.0);
-        return QDateTime(QDate(1899, 12, 30).addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)));
+        return wallClock(QDate(1899, 12, 30).addDays(seconds / 86400), QTime(0, 0).addSecs(int(seconds % 86400)));
     }
     const QString text = cell.text.trimmed();
     QDateTime when = parseStored(text);
@@ -75,7 +83,7 @@ QDateTime parseDateTime(const WorkbookCell &cell)
     for (const char *format : formats) {
         when = QDateTime::fromString(text, QLatin1String(format));
         if (when.isValid())
-            return when;
+            return wallClock(when.date(), when.time());
     }
     return QDateTime();
 }

@@ -121,6 +121,22 @@ QString attribute(const QXmlStreamReader &xml, QLatin1StringView localName)
     return QString();
 }
 
+// A cell's type attribute, compared once per cell instead of as text.
+enum class CellType { Number, Shared, InlineText, FormulaText, Other };
+
+CellType cellTypeOf(QStringView t)
+{
+    if (t == u"s")
+        return CellType::Shared;
+    if (t == u"inlineStr")
+        return CellType::InlineText;
+    if (t == u"str")
+        return CellType::FormulaText;
+    if (t == u"e" || t == u"d")
+        return CellType::Other; // an error value or an ISO date: kept as written
+    return CellType::Number;    // "n" (or none) and "b"
+}
+
 class XlsxReader final : public WorkbookReader {
 public:
     ~XlsxReader() override
@@ -159,7 +175,7 @@ public:
         WorkbookRow cells;
         WorkbookCell cell;
         QString value;
-        QString type;
+        CellType type = CellType::Number;
         int rowNumber = 0;
         int column = 0;
         int nextColumn = 0;
@@ -169,14 +185,16 @@ public:
             case QXmlStreamReader::StartElement: {
                 const QStringView element = part.xml.name();
                 if (element == u"row") {
-                    const QString r = attribute(part.xml, QLatin1StringView("r"));
+                    const QXmlStreamAttributes attributes = part.xml.attributes();
+                    const QStringView r = attributes.value(QLatin1StringView("r"));
                     rowNumber = r.isEmpty() ? rowNumber + 1 : r.toInt();
                     cells.clear();
                     nextColumn = 0;
                 } else if (element == u"c") {
-                    const int at = columnOf(attribute(part.xml, QLatin1StringView("r")));
+                    const QXmlStreamAttributes attributes = part.xml.attributes();
+                    const int at = columnOf(attributes.value(QLatin1StringView("r")));
                     column = at >= 0 ? at : nextColumn;
-                    type = attribute(part.xml, QLatin1StringView("t"));
+                    type = cellTypeOf(attributes.value(QLatin1StringView("t")));
                     value.clear();
                 } else if (element == u"v") {
                     inValue = true;
@@ -234,20 +252,20 @@ public:
     }
 
 private:
-    bool makeCell(const QString &type, const QString &value, WorkbookCell &cell) const
+    bool makeCell(CellType type, const QString &value, WorkbookCell &cell) const
     {
         cell = WorkbookCell();
-        if (type == u"inlineStr" || type == u"str" || type == u"e" || type == u"d") {
+        if (type == CellType::InlineText || type == CellType::FormulaText || type == CellType::Other) {
             if (!value.isEmpty()) {
                 cell.kind = WorkbookCell::Kind::Text;
-                cell.text = type == u"inlineStr" || type == u"str" ? unescaped(value) : value;
+                cell.text = type == CellType::Other ? value : unescaped(value);
             }
             return true;
         }
         if (value.isEmpty())
             return true;
         bool ok = false;
-        if (type == u"s") {
+        if (type == CellType::Shared) {
             const int index = value.toInt(&ok);
             if (!ok || index < 0 || index >= shared.size())
                 return false;
@@ -255,7 +273,6 @@ private:
             cell.text = shared.at(index);
             return true;
         }
-        // "n" (or none) and "b" are numbers.
         cell.number = value.toDouble(&ok);
         cell.kind = WorkbookCell::Kind::Number;
         return ok;

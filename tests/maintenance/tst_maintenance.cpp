@@ -1,5 +1,6 @@
 #include "DataDirectoryLock.h"
 #include "DatabaseBackup.h"
+#include "DbDates.h"
 #include "Migrations.h"
 #include "WorkbookTable.h"
 
@@ -372,9 +373,9 @@ void TestMaintenance::numbersAndDayNumbersAreRead()
     QCOMPARE(customers.size(), 1);
     QCOMPARE(customers.at(0).SERV_ID, 12);
     QCOMPARE(customers.at(0).CARD_ID, 2);
-    QCOMPARE(customers.at(0).CREATE_DATE, QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+    QCOMPARE(DbDates::dateTime(customers.at(0).CREATE_DATE), QStringLiteral("2026-06-15 12:00:00"));
     QCOMPARE(customers.at(0).SERV_NBR, QStringLiteral("13800000001"));
-    QCOMPARE(customers.at(0).BIRTHDAY, QDateTime(QDate(1980, 5, 3), QTime(0, 0)));
+    QCOMPARE(DbDates::dateTime(customers.at(0).BIRTHDAY), QStringLiteral("1980-05-03 00:00:00"));
 }
 
 void TestMaintenance::workbooksSavedBySpreadsheetProgramsAreRead_data()
@@ -397,9 +398,9 @@ void TestMaintenance::workbooksSavedBySpreadsheetProgramsAreRead()
     const TService &first = customers.at(0);
     QCOMPARE(first.SERV_ID, 101);
     QCOMPARE(first.SERV_NAME, QStringLiteral("张三"));
-    QCOMPARE(first.BIRTHDAY, QDateTime(QDate(1980, 5, 3), QTime(0, 0)));
+    QCOMPARE(DbDates::dateTime(first.BIRTHDAY), QStringLiteral("1980-05-03 00:00:00"));
     QCOMPARE(first.CARD_ID, 2);
-    QCOMPARE(first.CREATE_DATE, QDateTime(QDate(2025, 3, 4), QTime(10, 11, 12)));
+    QCOMPARE(DbDates::dateTime(first.CREATE_DATE), QStringLiteral("2025-03-04 10:11:12"));
     QCOMPARE(first.STATE, QStringLiteral("G0A"));
     QCOMPARE(first.SERV_NBR, QStringLiteral("13800000101"));
     QCOMPARE(customers.at(1).SERV_NAME, QStringLiteral("李四"));

@@ -1,11 +1,17 @@
 #include "Pinyin.h"
 #include "SampleDatabase.h"
 
+#include "ConsumeClassUnit.h"
 #include "DatabaseServer.h"
+#include "PayBillClassUnit.h"
+#include "ReportClassUnit.h"
+#include "TestDatabase.h"
+#include "UnitDataConnPool.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -20,6 +26,7 @@ class TestSample : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void limitsAreRefused_data();
     void limitsAreRefused();
     void killedPartWayLeavesNoDatabase();
@@ -29,6 +36,7 @@ private slots:
     void pinyinInitials_data();
     void pinyinInitials();
     void quickKeysArePinyinInitials();
+    void sameDailyFiguresOnEitherEngine();
 };
 
 namespace {
@@ -114,7 +122,44 @@ QString makeSample(const QString &directory, const SampleOptions &options)
     return makeSampleDatabase(directory, options, &counts, &error) ? QString() : error;
 }
 
+// The daily report's figures for each day of a month, and the month's takings by day, read
+// through the data module open now: one line per day, amounts to the fen.
+QStringList dailyFigures(const QDate &firstDay)
+{
+    const auto money = [](double value) { return QString::number(value, 'f', 2); };
+    TBillAccountInfoObj accounts;
+    TPayBillInfoObj payments;
+    TReportInfoObj reports;
+    QStringList lines;
+    for (QDate day = firstDay; day.month() == firstDay.month(); day = day.addDays(1)) {
+        const std::optional<TCharges> goods = accounts.ComputeChargesInRange(day, day);
+        const std::optional<TPaymentSums> paid = payments.SumPayments(PaymentSumMode::Days, day, day, QString());
+        const std::optional<TChartValues> byMethod = reports.TakingsByPayMethod(day, day);
+        if (!goods || !paid || !byMethod)
+            return {QStringLiteral("a statement failed on %1").arg(day.toString(Qt::ISODate))};
+        QStringList methods;
+        for (const TChartValue &method : *byMethod)
+            methods.append(method.label + QLatin1Char('=') + money(method.value));
+        lines.append(QStringList{day.toString(Qt::ISODate), money(goods->Charged), money(goods->Refunded),
+                                 money(paid->CARD_FEE_CHARGE), money(paid->ROOM_CHARGE), money(paid->PEC_CHARGE),
+                                 money(paid->PEC_FEE_CHARGE), money(paid->DUE_CHARGE), methods.join(QLatin1Char(','))}
+                         .join(QLatin1Char('|')));
+    }
+    const std::optional<TChartValues> month = reports.TakingsByDay(firstDay.toString(QStringLiteral("yyyy-MM")));
+    for (const TChartValue &day : month.value_or(TChartValues{}))
+        lines.append(day.label + QLatin1Char('=') + money(day.value));
+    return lines;
+}
+
 } // namespace
+
+void TestSample::init()
+{
+    // The PostgreSQL run of this program is there for the comparison of the engines; the
+    // generator's own checks read its SQLite files and run once, in the SQLite run.
+    if (TestDatabase::onPostgres() && qstrcmp(QTest::currentTestFunction(), "sameDailyFiguresOnEitherEngine") != 0)
+        QSKIP("checked in the SQLite run of this program");
+}
 
 void TestSample::limitsAreRefused_data()
 {
@@ -336,6 +381,48 @@ void TestSample::quickKeysArePinyinInitials()
         suffixed += suffix.isEmpty() ? 0 : 1;
     }
     QVERIFY(suffixed > 0); // the menu does have dishes with the same initials
+}
+
+void TestSample::sameDailyFiguresOnEitherEngine()
+{
+    if (!TestDatabase::onPostgres())
+        QSKIP("needs the PostgreSQL server of this program's PostgreSQL run");
+    const SampleOptions options = smallSample(QDateTime(QDate(2026, 6, 15), QTime(19, 0)), 8);
+    const QDate month(2026, 5, 1);
+    RecordingMessages messages;
+    appState().messages = &messages;
+
+    QTemporaryDir dir;
+    QCOMPARE(makeSample(dir.path(), options), QString());
+    QStringList onSqlite;
+    {
+        TDataConnPool module(dir.path());
+        QVERIFY(module.ADOConnMain().open());
+        onSqlite = dailyFigures(month);
+    }
+
+    ServerSettings server;
+    server.engine = DatabaseEngine::Postgres;
+    server.database = QStringLiteral("talvori_sample_%1").arg(QCoreApplication::applicationPid());
+    const auto drop = qScopeGuard([&] {
+        TestDatabase::onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(server.database), false);
+    });
+    SampleCounts counts;
+    QString error;
+    QVERIFY2(makeSampleServerDatabase(server, options, &counts, &error), qPrintable(error));
+    QStringList onPostgres;
+    {
+        TDataConnPool module(server);
+        QVERIFY(module.ADOConnMain().open());
+        onPostgres = dailyFigures(month);
+    }
+
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(onSqlite.size(), 31 + 31);
+    // A month of real takings, not a month of zeros that would agree anyway.
+    QVERIFY(onSqlite.first().section(QLatin1Char('|'), 7, 7).toDouble() > 0);
+    for (int i = 0; i < onSqlite.size(); ++i)
+        QCOMPARE(onPostgres.value(i), onSqlite.at(i));
 }
 
 QTEST_GUILESS_MAIN(TestSample)

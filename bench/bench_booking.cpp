@@ -12,16 +12,14 @@
 #include "ServiceClassUnit.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DataBaseClassUnit.h"
 #include "FixedClock.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 #include "uDAL.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLineEdit>
 
 namespace {
@@ -88,32 +86,14 @@ BENCHMARK(BM_PhoneExitThroughTheForm)->ArgName("unknown")->Arg(0)->Arg(1)->Unit(
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_booking DATA_DIR [benchmark flags]\n");
-        return 2;
-    }
-    RecordingMessages messages;
-    appState().messages = &messages;
+    BenchProgram program(argc, argv, "DATA_DIR");
     appState().clock = &benchClock;
-    TDataConnPool dataModule(QString::fromLocal8Bit(argv[1]));
-    dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
-    if (!dataModule.ADOConnMain().open() || !findRegular()) {
-        fprintf(stderr, "no sample database with paid visits in %s\n", argv[1]);
-        return 1;
-    }
+    if (!program.openSample())
+        return 2;
+    if (!findRegular())
+        return program.fail(QStringLiteral("no customer with paid visits in the sample"));
     const QVariant lastPayment = TPublic().value(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL")).value_or(QVariant());
     benchClock.set(QDateTime(QDate::fromString(lastPayment.toString().left(10), Qt::ISODate), QTime(10, 0)));
-    TDBPool pool(dataModule.ADOConnMain());
-    setDBPool(&pool);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setDBPool(nullptr);
-    if (!messages.shown.isEmpty()) {
-        fprintf(stderr, "messages were shown: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
-        return 1;
-    }
-    return 0;
+    BenchQueryPool pool(program.dataModule());
+    return program.run();
 }

@@ -6,30 +6,23 @@
 #include "SumGrid.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DataBaseClassUnit.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <memory>
 
 namespace {
 
-QString dataDirectory;
-std::unique_ptr<TDataConnPool> dataModule;
 QString samplePhone;   // a customer's first number
 QString sampleSurname; // the surname of that customer
 int customerCount = 0;
 
-bool openSample()
+bool findSampleCustomer()
 {
-    dataModule = std::make_unique<TDataConnPool>(dataDirectory);
-    if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
-        return false;
     TPublic sql;
     customerCount = sql.intValue(QStringLiteral("SELECT COUNT(*) FROM SERVICE")).value_or(0);
     if (!sql.OpenQuery(QStringLiteral("SELECT SERV_NBR, SERV_NAME FROM SERVICE WHERE SERV_ID = :id"),
@@ -74,26 +67,10 @@ BENCHMARK(BM_SearchByNamePrefix)->ArgName("chars")->Arg(1)->Arg(2)->Unit(benchma
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_customers DATA_DIR [benchmark flags]\n"
-                        "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
+    BenchProgram program(argc, argv, "DATA_DIR");
+    if (!program.openSample())
         return 2;
-    }
-    dataDirectory = QString::fromLocal8Bit(argv[1]);
-    RecordingMessages quiet;
-    appState().messages = &quiet;
-    if (!openSample()) {
-        fprintf(stderr, "bench_customers: no sample database in %s\n", argv[1]);
-        return 2;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dataModule.reset(); // the connection goes before the application object does
-    if (!quiet.shown.isEmpty())
-        fprintf(stderr, "bench_customers: %d error boxes, first: %s\n", int(quiet.shown.size()),
-                qPrintable(quiet.shown.first().text));
-    return quiet.shown.isEmpty() ? 0 : 1;
+    if (!findSampleCustomer())
+        return program.fail(QStringLiteral("no customers in the sample"));
+    return program.run();
 }

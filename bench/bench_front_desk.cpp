@@ -8,23 +8,21 @@
 #include "frmDestineListUnit.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DataBaseClassUnit.h"
 #include "FixedClock.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 #include "uDAL.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTreeWidget>
 
 namespace {
 
 QDate SampleToday;
 FixedClock benchClock;
-RecordingMessages messages;
+RecordingMessages &messages = benchMessages();
 
 // The first value of a statement of the benchmark's own.
 QVariant firstValue(const QString &sql)
@@ -77,39 +75,18 @@ BENCHMARK(BM_OrderingSave)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_front_desk DATA_DIR [benchmark flags]\n");
-        return 2;
-    }
-    appState().messages = &messages;
+    BenchProgram program(argc, argv, "DATA_DIR");
     appState().clock = &benchClock;
     appState().UserId = QStringLiteral("1");
-    TDataConnPool dataModule(QString::fromLocal8Bit(argv[1]));
-    dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
-    if (!dataModule.ADOConnMain().open()) {
-        fprintf(stderr, "cannot open the database in %s\n", argv[1]);
-        return 1;
-    }
+    if (!program.openSample())
+        return 2;
     // After login the forms borrow their queries from the pool.
-    TDBPool pool(dataModule.ADOConnMain());
-    setDBPool(&pool);
+    BenchQueryPool pool(program.dataModule());
     // The sample's "today" is the day of its open bills.
     SampleToday = QDate::fromString(
         firstValue(QStringLiteral("SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = 'JF1'")).toString().left(10),
         Qt::ISODate);
-    if (!SampleToday.isValid()) {
-        fprintf(stderr, "no open bills in the sample database in %s\n", argv[1]);
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setDBPool(nullptr);
-    if (!messages.shown.isEmpty()) {
-        fprintf(stderr, "messages were shown: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
-        return 1;
-    }
-    return 0;
+    if (!SampleToday.isValid())
+        return program.fail(QStringLiteral("no open bills in the sample"));
+    return program.run();
 }

@@ -6,27 +6,23 @@
 // Budgets: lookup and history <= 5 ms; daily report <= 50 ms; monthly <= 300 ms;
 // customer list <= 500 ms; start-up <= 1 s.
 #include "ConsumeClassUnit.h"
-#include "BenchServer.h"
 #include "PayBillClassUnit.h"
 #include "ServiceClassUnit.h"
 #include "SumGrid.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DataBaseClassUnit.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <memory>
 
 namespace {
 
-QString dataDirectory;
-std::unique_ptr<TDataConnPool> dataModule;
+QString databaseArgument;
 
 struct Sample {
     QDate lastDay;      // the last day with paid history
@@ -35,11 +31,8 @@ struct Sample {
 };
 Sample sample;
 
-bool openSample()
+bool findSampleFacts()
 {
-    dataModule = std::make_unique<TDataConnPool>(benchServerSettings(dataDirectory));
-    if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
-        return false;
     TPublic sql;
     sample.lastDay = QDate::fromString(
         sql.value(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL")).value_or(QVariant()).toString().left(10), Qt::ISODate);
@@ -56,7 +49,7 @@ bool openSample()
 void BM_StartupToReadyConnection(benchmark::State &state)
 {
     for (auto _ : state) {
-        TDataConnPool module(benchServerSettings(dataDirectory));
+        TDataConnPool module(benchServerSettings(databaseArgument));
         benchmark::DoNotOptimize(ProvisionDatabase(module, QStringLiteral("1")));
         TPublic sql(module.ADOConnMain());
         benchmark::DoNotOptimize(sql.intValue(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")));
@@ -166,26 +159,11 @@ BENCHMARK(BM_CustomerListIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_hotpaths DATA_DIR|postgresql:NAME [benchmark flags]\n"
-                        "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
+    BenchProgram program(argc, argv, "DATA_DIR|postgresql:NAME");
+    if (!program.openSample())
         return 2;
-    }
-    dataDirectory = QString::fromLocal8Bit(argv[1]);
-    RecordingMessages quiet;
-    appState().messages = &quiet;
-    if (!openSample()) {
-        fprintf(stderr, "bench_hotpaths: no sample database with history in %s\n", argv[1]);
-        return 2;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    dataModule.reset(); // the connection goes before the application object does
-    if (!quiet.shown.isEmpty())
-        fprintf(stderr, "bench_hotpaths: %d error boxes, first: %s\n", int(quiet.shown.size()),
-                qPrintable(quiet.shown.first().text));
-    return quiet.shown.isEmpty() ? 0 : 1;
+    if (!findSampleFacts())
+        return program.fail(QStringLiteral("no paid history in the sample"));
+    databaseArgument = program.databaseArgument();
+    return program.run();
 }

@@ -12,18 +12,16 @@
 #include "SumGrid.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DataBaseClassUnit.h"
 #include "DbDates.h"
 #include "StateCodes.h"
 #include "FixedClock.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 #include "uDAL.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <memory>
 
@@ -32,7 +30,7 @@ namespace {
 constexpr int LinesPerBill = 20;
 
 FixedClock benchClock;
-RecordingMessages messages;
+RecordingMessages &messages = benchMessages();
 int hostDestine = 0;
 
 // A room of its own, so that no party of the sample holds it today.
@@ -183,45 +181,21 @@ BENCHMARK(BM_PayBillComputeAndConfirm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_paybill DATA_DIR [benchmark flags]\n");
-        return 2;
-    }
-    appState().messages = &messages;
+    BenchProgram program(argc, argv, "DATA_DIR");
     appState().clock = &benchClock;
-    TDataConnPool dataModule(QString::fromLocal8Bit(argv[1]));
-    // As at start-up: a sample of an older schema version is upgraded first.
-    if (!ProvisionDatabase(dataModule, QStringLiteral("1"))) {
-        fprintf(stderr, "cannot open the database in %s\n", argv[1]);
-        return 1;
-    }
-    dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
-    if (!dataModule.ADOConnMain().open()) {
-        fprintf(stderr, "cannot open the database in %s\n", argv[1]);
-        return 1;
-    }
-    TDBPool pool(dataModule.ADOConnMain());
-    setDBPool(&pool);
+    if (!program.openSample())
+        return 2;
+    BenchQueryPool pool(program.dataModule());
     // The sample's "today" is the day of its open bills; the checkout runs at its lunch time.
     const QDate today = QDate::fromString(
         TPublic().value(QStringLiteral("SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = :consuming"),
                         {{"consuming", StateCode::Consuming}})
             .value_or(QVariant()).toString().left(10),
         Qt::ISODate);
-    if (!today.isValid()) {
-        fprintf(stderr, "no open bills in the sample database in %s\n", argv[1]);
-        return 1;
-    }
+    if (!today.isValid())
+        return program.fail(QStringLiteral("no open bills in the sample"));
     benchClock.set(QDateTime(today, QTime(13, 0)));
-    if (!prepareAccount()) {
-        fprintf(stderr, "cannot prepare the account: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    setDBPool(nullptr);
-    return 0;
+    if (!prepareAccount())
+        return program.fail(QStringLiteral("cannot prepare the account"));
+    return program.run();
 }

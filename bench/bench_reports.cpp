@@ -9,15 +9,13 @@
 #include "frmMonthStaUnit.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "FixedClock.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 #include "uDAL.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -26,15 +24,10 @@
 
 namespace {
 
-QString dataDirectory;
-std::unique_ptr<TDataConnPool> dataModule;
 QDate lastDay; // the last day with paid history
 
-bool openSample()
+bool findLastDay()
 {
-    dataModule = std::make_unique<TDataConnPool>(dataDirectory);
-    if (!dataModule->server().databaseExists(DatabaseServer::MainDatabase) || !dataModule->ADOConnMain().open())
-        return false;
     lastDay = QDate::fromString(TPublic()
                                     .value(QStringLiteral("SELECT MAX(CREATE_DATE) FROM PAY_BILL"))
                                     .value_or(QVariant())
@@ -85,35 +78,14 @@ BENCHMARK(BM_MonthlyReportForm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_reports DATA_DIR [benchmark flags]\n"
-                        "  DATA_DIR holds a database made by talvori-sample --output DATA_DIR\n");
+    BenchProgram program(argc, argv, "DATA_DIR");
+    if (!program.openSample())
         return 2;
-    }
-    dataDirectory = QString::fromLocal8Bit(argv[1]);
-    RecordingMessages quiet;
-    appState().messages = &quiet;
-    if (!openSample()) {
-        fprintf(stderr, "bench_reports: no sample database with history in %s\n", argv[1]);
-        return 2;
-    }
+    if (!findLastDay())
+        return program.fail(QStringLiteral("no paid history in the sample"));
     // The forms open on "today": the sample's last day.
     FixedClock clock(QDateTime(lastDay, QTime(12, 0)));
     appState().clock = &clock;
-    {
-        TDBPool pool(dataModule->ADOConnMain());
-        setDBPool(&pool);
-        benchmark::RunSpecifiedBenchmarks();
-        setDBPool(nullptr);
-    }
-    benchmark::Shutdown();
-    appState() = AppState();
-    dataModule.reset(); // the connection goes before the application object does
-    if (!quiet.shown.isEmpty())
-        fprintf(stderr, "bench_reports: %d error boxes, first: %s\n", int(quiet.shown.size()),
-                qPrintable(quiet.shown.first().text));
-    return quiet.shown.isEmpty() ? 0 : 1;
+    BenchQueryPool pool(program.dataModule());
+    return program.run();
 }

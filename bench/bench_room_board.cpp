@@ -5,20 +5,17 @@
 // Budgets: board refresh and front-desk list refresh <= 5 ms each.
 //   bench_room_board DATA_DIR [benchmark flags]
 #include "DestineClassUnit.h"
-#include "BenchServer.h"
 #include "RecordingGrid.h"
 #include "frmRoomListNewUnit.h"
 
 #include "AppState.h"
+#include "BenchProgram.h"
 #include "DataBaseClassUnit.h"
 #include "FixedClock.h"
-#include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 
-#include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <memory>
 
@@ -83,35 +80,15 @@ BENCHMARK(BM_CheckDestineSlot)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_room_board DATA_DIR|postgresql:NAME [benchmark flags]\n");
-        return 2;
-    }
-    RecordingMessages messages;
-    appState().messages = &messages;
+    BenchProgram program(argc, argv, "DATA_DIR|postgresql:NAME");
     appState().clock = &benchClock;
-    TDataConnPool dataModule(benchServerSettings(QString::fromLocal8Bit(argv[1])));
-    dataModule.ADOConnMain().setCatalog(DatabaseServer::MainDatabase);
-    if (!dataModule.ADOConnMain().open()) {
-        fprintf(stderr, "cannot open the database in %s\n", argv[1]);
-        return 1;
-    }
+    if (!program.openSample())
+        return 2;
     // The sample's "today" is the day of its open bills.
     SampleToday = QDate::fromString(TPublic().value(QStringLiteral(
         "SELECT MAX(PREPARE_TIME) FROM DESTINE WHERE PAY_STATE = 'JF1'")).value_or(QVariant()).toString().left(10),
         Qt::ISODate);
-    if (!SampleToday.isValid()) {
-        fprintf(stderr, "no open bills in the sample database in %s\n", argv[1]);
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!messages.shown.isEmpty()) {
-        fprintf(stderr, "messages were shown: %s\n", qPrintable(messages.texts().join(QLatin1Char('|'))));
-        return 1;
-    }
-    return 0;
+    if (!SampleToday.isValid())
+        return program.fail(QStringLiteral("no open bills in the sample"));
+    return program.run();
 }

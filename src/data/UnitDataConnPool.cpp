@@ -2,6 +2,9 @@
 
 #include "Dialect.h"
 
+#include "AppState.h"
+#include "Messages.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtGlobal>
@@ -175,6 +178,21 @@ bool TransactionGuard::commit()
         return false;
     finished = conn.commitTrans();
     return finished;
+}
+
+bool TransactionGuard::beganOrSay() const
+{
+    if (!active())
+        appMessages().error(conn.lastError());
+    return active();
+}
+
+bool TransactionGuard::commitOrSay()
+{
+    if (commit())
+        return true;
+    appMessages().error(conn.lastError());
+    return false;
 }
 
 void TransactionGuard::rollback()

@@ -89,6 +89,10 @@ public:
     bool active() const { return began && !finished; }
     bool commit();
     void rollback();
+    // The same as active() and commit(), showing the connection's reason when they fail:
+    // beginning and committing have no statement of their own whose box would say why.
+    bool beganOrSay() const;
+    bool commitOrSay();
 
 private:
     DbConnection &conn;

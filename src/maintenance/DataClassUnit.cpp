@@ -27,22 +27,6 @@ const char *const ClearedTables[] = {
     "RESOURCE_INPUT", "RESOURCE_OUTPUT", "RESOURCE_REPORT", "ROOM_TYPE", "ROOM", "DEPARTMENT",
     "VIP_MANAGER_LEVE", "VIP_MANAGER_FUNCTION"};
 
-// Beginning and committing have no statement of their own whose box would say why they failed.
-bool began(const TransactionGuard &guard)
-{
-    if (!guard.active())
-        appMessages().error(mainConnection().lastError());
-    return guard.active();
-}
-
-bool committed(TransactionGuard &guard)
-{
-    if (guard.commit())
-        return true;
-    appMessages().error(mainConnection().lastError());
-    return false;
-}
-
 FileDialogSettings workbookSaveDialog(const QString &title)
 {
     FileDialogSettings dialog;
@@ -169,10 +153,10 @@ void TDataObj::ImportServices(FileDialogSettings &dialog)
         return;
     }
     TransactionGuard guard;
-    const bool done = began(guard) && ReplaceCustomers(customers)
+    const bool done = guard.beganOrSay() && ReplaceCustomers(customers)
         && AuditLog::Write(QStringLiteral("还原客户资料"), QString(),
                            QStringLiteral("%1 位客户，来自 %2").arg(customers.size()).arg(file))
-        && committed(guard);
+        && guard.commitOrSay();
     waiting.end();
     if (!done) {
         appMessages().error(failed);
@@ -187,11 +171,11 @@ void TDataObj::DeleteAllCustomers()
         return;
     TServiceInfoObj services;
     TransactionGuard guard;
-    const std::optional<int> count = began(guard) ? sql.intValue(QStringLiteral("SELECT COUNT(*) FROM SERVICE"))
+    const std::optional<int> count = guard.beganOrSay() ? sql.intValue(QStringLiteral("SELECT COUNT(*) FROM SERVICE"))
                                                   : std::nullopt;
     if (!count || !services.DeleteAllServices()
         || !AuditLog::Write(QStringLiteral("删除客户资料"), QString(), QStringLiteral("%1 位客户").arg(*count))
-        || !committed(guard))
+        || !guard.commitOrSay())
         return;
     appMessages().plain(QStringLiteral("清除成功！"));
 }
@@ -245,9 +229,9 @@ void TDataObj::ImportMenu(FileDialogSettings &dialog)
                                .arg(menu.subgroups.size())
                                .arg(menu.items.size());
     TransactionGuard guard;
-    const bool done = began(guard) && ReplaceMenu(menu)
+    const bool done = guard.beganOrSay() && ReplaceMenu(menu)
         && AuditLog::Write(QStringLiteral("还原菜牌资料"), QString(), counts + QStringLiteral("，来自 ") + file)
-        && committed(guard);
+        && guard.commitOrSay();
     waiting.end();
     if (!done) {
         appMessages().error(failed);
@@ -273,7 +257,7 @@ bool TDataObj::ClearDatabase()
     if (!askWarning(QStringLiteral("注意: 确定清空数据库吗？")))
         return true;
     TransactionGuard guard;
-    if (!began(guard))
+    if (!guard.beganOrSay())
         return false;
     for (const char *table : ClearedTables)
         for (const QString &statement : Dialect::current().emptyTableStatements(QLatin1String(table)))
@@ -300,7 +284,7 @@ bool TDataObj::ClearDatabase()
             return false;
     if (!AuditLog::Write(QStringLiteral("清空数据库"), QString(),
                          QStringLiteral("保留管理员 %1 位，删除人员 %2 位").arg(kept).arg(leaving.size()))
-        || !committed(guard))
+        || !guard.commitOrSay())
         return false;
     appMessages().inform(QStringLiteral("数据清空成功！"));
     return true;

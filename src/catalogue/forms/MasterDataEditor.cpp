@@ -33,22 +33,6 @@ QString accessibleLabel(QString label)
     return label;
 }
 
-// Beginning and committing have no statement of their own whose box would say why they failed.
-bool began(const TransactionGuard &guard)
-{
-    if (!guard.active())
-        appMessages().error(mainConnection().lastError());
-    return guard.active();
-}
-
-bool committed(TransactionGuard &guard)
-{
-    if (guard.commit())
-        return true;
-    appMessages().error(mainConnection().lastError());
-    return false;
-}
-
 } // namespace
 
 TMasterDataEditor::TMasterDataEditor(const TMasterDataTable &table, const QString &gridName, QWidget *parent)
@@ -253,8 +237,8 @@ void TMasterDataEditor::SB_AddClick()
         return;
     TransactionGuard guard;
     QString key;
-    if (!began(guard) || !m_data.Insert(addValues(), &key) || !audit(QStringLiteral("新增"), {key}, {nameFieldText()})
-        || !committed(guard))
+    if (!guard.beganOrSay() || !m_data.Insert(addValues(), &key) || !audit(QStringLiteral("新增"), {key}, {nameFieldText()})
+        || !guard.commitOrSay())
         return;
     listRows();
     clearFields(Clearing::AfterAdd);
@@ -274,8 +258,8 @@ void TMasterDataEditor::btnModifyClick()
         SqlParams values = modifyValues();
         values.insert(QStringLiteral("KEY"), key);
         TransactionGuard guard;
-        if (!began(guard) || !m_data.Update(values) || !audit(QStringLiteral("修改"), {key}, {nameFieldText()})
-            || !committed(guard))
+        if (!guard.beganOrSay() || !m_data.Update(values) || !audit(QStringLiteral("修改"), {key}, {nameFieldText()})
+            || !guard.commitOrSay())
             return;
     }
     listRows();
@@ -301,7 +285,7 @@ void TMasterDataEditor::SB_delClick()
     }
     // The guards look in the delete's own transaction, so what they found still holds when it runs.
     TransactionGuard guard;
-    if (!began(guard))
+    if (!guard.beganOrSay())
         return;
     // One referenced row stops the whole delete, the rows before it included.
     for (int i = 0; i < keys.size(); ++i) {
@@ -314,7 +298,7 @@ void TMasterDataEditor::SB_delClick()
             return;
         }
     }
-    if (!m_data.Delete(keys) || !audit(QStringLiteral("删除"), keys, names) || !committed(guard))
+    if (!m_data.Delete(keys) || !audit(QStringLiteral("删除"), keys, names) || !guard.commitOrSay())
         return;
     listRows();
     clearFields(Clearing::AfterDelete);

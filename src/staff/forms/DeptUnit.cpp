@@ -369,7 +369,7 @@ void TDeptForm::BB_AdddeptClick()
     bool duplicate = false;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         // Another desk may have used the code, or it belongs to a department outside the tree.
         const std::optional<bool> exists = staff.DepartmentExists(dialog.Code());
@@ -380,7 +380,7 @@ void TDeptForm::BB_AdddeptClick()
             && (!staff.AddDepartment(dialog.Code(), dialog.Name(), parentCode)
                 || !AuditLog::Write(QStringLiteral("新增"), DepartmentKey + QLatin1Char('=') + dialog.Code(),
                                     QStringLiteral("部门：") + dialog.Name() + QStringLiteral(" 上级：") + parentItem->text(0))
-                || !committed(guard)))
+                || !guard.commitOrSay()))
             return;
     }
     if (duplicate) {
@@ -416,10 +416,10 @@ void TDeptForm::BB_DelDeptClick()
         return;
     {
         TransactionGuard guard;
-        if (!began(guard) || !staff.DeleteDepartment(code)
+        if (!guard.beganOrSay() || !staff.DeleteDepartment(code)
             || !AuditLog::Write(QStringLiteral("删除"), DepartmentKey + QLatin1Char('=') + code.trimmed(),
                                 QStringLiteral("部门：") + name)
-            || !committed(guard))
+            || !guard.commitOrSay())
             return;
     }
     delete item;
@@ -529,7 +529,7 @@ void TDeptForm::BB_SaveClick()
     StaffRefusal refusal = StaffRefusal::None;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         const std::optional<StaffRefusal> checked = staff.CheckSave(member, currentUserId());
         if (!checked)
@@ -541,7 +541,7 @@ void TDeptForm::BB_SaveClick()
             if (!id
                 || !AuditLog::Write(editing ? QStringLiteral("修改") : QStringLiteral("新增"), auditKeys(StaffKey, {*id}),
                                     auditText(member))
-                || !committed(guard))
+                || !guard.commitOrSay())
                 return;
         }
     }
@@ -614,7 +614,7 @@ void TDeptForm::BB_DelClick()
     StaffRefusal refusal = StaffRefusal::None;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         const std::optional<StaffRefusal> checked = staff.CheckDelete(ids, currentUserId());
         if (!checked)
@@ -624,7 +624,7 @@ void TDeptForm::BB_DelClick()
             && (!staff.DeleteStaff(ids)
                 || !AuditLog::Write(QStringLiteral("删除"), auditKeys(StaffKey, ids),
                                     auditNames(QStringLiteral("客户经理"), rows.names))
-                || !committed(guard)))
+                || !guard.commitOrSay()))
             return;
     }
     if (refusal != StaffRefusal::None) {
@@ -645,10 +645,10 @@ void TDeptForm::BB_NotFpClick()
     }
     {
         TransactionGuard guard;
-        if (!began(guard) || !staff.UnassignStaff(rows.ids)
+        if (!guard.beganOrSay() || !staff.UnassignStaff(rows.ids)
             || !AuditLog::Write(QStringLiteral("取消分派"), auditKeys(StaffKey, rows.ids),
                                 auditNames(QStringLiteral("客户经理"), rows.names) + QStringLiteral(" 部门：") + selectedName())
-            || !committed(guard))
+            || !guard.commitOrSay())
             return;
     }
     listDepartmentStaff();
@@ -670,12 +670,12 @@ void TDeptForm::BB_FPClick()
         return;
     {
         TransactionGuard guard;
-        if (!began(guard) || !staff.AssignStaff(rows.ids, selectedCode())
+        if (!guard.beganOrSay() || !staff.AssignStaff(rows.ids, selectedCode())
             || !AuditLog::Write(QStringLiteral("分派部门"),
                                 auditKeys(StaffKey, rows.ids) + QLatin1Char(' ') + DepartmentKey + QLatin1Char('=')
                                     + selectedCode().trimmed(),
                                 auditNames(QStringLiteral("客户经理"), rows.names) + QStringLiteral(" 部门：") + selectedName())
-            || !committed(guard))
+            || !guard.commitOrSay())
             return;
     }
     PageC_USERChange();
@@ -701,14 +701,14 @@ void TDeptForm::NewACCREDITClick()
         return;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         const std::optional<int> id = accredits.AddAccredit(accreditFromId, dialog.ChosenManagerId(), dialog.ChosenRight());
         if (!id
             || !AuditLog::Write(QStringLiteral("新授权"), auditKeys(AccreditKey, {*id}),
                                 QStringLiteral("授权人：") + accreditFromName + QStringLiteral(" 被授权人：")
                                     + dialog.ChosenManagerName() + QStringLiteral(" 权限：") + dialog.ChosenRightName())
-            || !committed(guard))
+            || !guard.commitOrSay())
             return;
     }
     accredits.ListAccredits(accreditFromId, *SG_Qx);
@@ -725,11 +725,11 @@ void TDeptForm::DelACCREDITClick()
         return;
     {
         TransactionGuard guard;
-        if (!began(guard) || !accredits.DeleteAccredits(rows.ids)
+        if (!guard.beganOrSay() || !accredits.DeleteAccredits(rows.ids)
             || !AuditLog::Write(QStringLiteral("取消授权"), auditKeys(AccreditKey, rows.ids),
                                 QStringLiteral("授权人：") + accreditFromName + QLatin1Char(' ')
                                     + auditNames(QStringLiteral("被授权人"), rows.names))
-            || !committed(guard))
+            || !guard.commitOrSay())
             return;
     }
     listAccredits();

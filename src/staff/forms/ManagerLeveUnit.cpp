@@ -175,11 +175,11 @@ void TManagerLeveForm::SB_AddClick()
             return;
         {
             TransactionGuard guard;
-            if (!began(guard))
+            if (!guard.beganOrSay())
                 return;
             const std::optional<int> id = levels.AddLevel(name, CKB_State->SelectedKey());
             if (!id || !AuditLog::Write(QStringLiteral("新增"), auditKeys(LevelKey, {*id}), levelText(name, CKB_State))
-                || !committed(guard))
+                || !guard.commitOrSay())
                 return;
         }
         listLevels();
@@ -195,10 +195,10 @@ void TManagerLeveForm::btnModifyClick()
             return;
         {
             TransactionGuard guard;
-            if (!began(guard) || !levels.UpdateLevel(loadedId, ed_leve->text(), CKB_State->SelectedKey())
+            if (!guard.beganOrSay() || !levels.UpdateLevel(loadedId, ed_leve->text(), CKB_State->SelectedKey())
                 || !AuditLog::Write(QStringLiteral("修改"), auditKeys(LevelKey, {loadedId}),
                                     levelText(ed_leve->text(), CKB_State))
-                || !committed(guard))
+                || !guard.commitOrSay())
                 return;
         }
         listLevels();
@@ -219,7 +219,7 @@ void TManagerLeveForm::SB_delClick()
     QString usedName;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         // One level in use stops the whole delete, the levels before it included.
         QList<int> ids;
@@ -240,7 +240,7 @@ void TManagerLeveForm::SB_delClick()
         if (!inUse
             && (!levels.DeleteLevels(ids)
                 || !AuditLog::Write(QStringLiteral("删除"), auditKeys(LevelKey, ids), auditNames(QStringLiteral("级别名称"), names))
-                || !committed(guard)))
+                || !guard.commitOrSay()))
             return;
     }
     if (inUse) {

@@ -8,21 +8,6 @@
 
 namespace StaffForms {
 
-bool began(const TransactionGuard &guard)
-{
-    if (!guard.active())
-        appMessages().error(mainConnection().lastError());
-    return guard.active();
-}
-
-bool committed(TransactionGuard &guard)
-{
-    if (guard.commit())
-        return true;
-    appMessages().error(mainConnection().lastError());
-    return false;
-}
-
 Marked marked(const TSumGrid *grid, const QString &idField, const QString &nameTitle)
 {
     Marked rows;

@@ -5,15 +5,9 @@
 #include <QStringList>
 
 class TSumGrid;
-class TransactionGuard;
 
 // What the staff and rights forms share around a unit of work.
 namespace StaffForms {
-
-// False, after the database's reason is shown, when the write lock could not be taken.
-bool began(const TransactionGuard &guard);
-// False, after the database's reason is shown, when the commit failed.
-bool committed(TransactionGuard &guard);
 
 // The marked rows of a list: the key in a hidden field and the name under a title.
 struct Marked {

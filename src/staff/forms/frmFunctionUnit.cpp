@@ -210,7 +210,7 @@ void TfrmFunction::btnAddClick()
     bool done = false;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         TPFunction grant;
         grant.VIP_MANAGER_ID = managerId;
@@ -255,7 +255,7 @@ void TfrmFunction::changeMarkedGrants(const GrantChange &change, const std::func
     bool done = false;
     {
         TransactionGuard guard;
-        if (!began(guard))
+        if (!guard.beganOrSay())
             return;
         done = true;
         for (const int row : rows) {

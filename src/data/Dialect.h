@@ -162,8 +162,14 @@ public:
     // The one advisory lock key of the program's write transactions.
     static constexpr qint64 WriteLockKey = 0x54616c766f7269; // "Talvori"
 
-    // Backup and restore by file are the SQLite engine's; a PostgreSQL server is backed up with
-    // its own tools (pg_dump), so these refuse with a reason.
+    // The maintenance database every server has; databases are looked up, created and renamed
+    // from there.
+    static inline const QString MaintenanceDatabase = QStringLiteral("postgres");
+    static QString quotedIdentifier(const QString &name);
+
+    // A backup file is an archive of the server's pg_dump (custom format); restoring builds the
+    // database anew beside the live one with pg_restore, checks it, then swaps the names. In
+    // PostgresBackup.cpp.
     bool backupToFile(const QSqlDatabase &db, const QString &file, QString *error) const override;
     bool inspectBackupFile(const QString &file, BackupContents *contents, QString *error) const override;
     bool restoreFromFile(const DatabaseServer &server, const QString &database, const QString &file,
@@ -201,6 +207,8 @@ public:
     // Asks the server's maintenance database whether the database exists; false with *why when
     // the server could not be asked.
     bool databaseOnServer(const DatabaseServer &server, const QString &name, bool *exists, QString *why) const;
+    // Creates the database on the server (UTF-8, from template0); false with *why.
+    bool createDatabase(const DatabaseServer &server, const QString &name, QString *why) const;
 };
 
 // Splits a batch into its statements at lines holding only ";".

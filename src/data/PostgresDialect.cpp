@@ -11,22 +11,11 @@
 
 namespace {
 
-// The maintenance database every PostgreSQL server has; databases are looked up and created
-// from there.
-const QString MaintenanceDatabase = QStringLiteral("postgres");
-
 bool fail(QString *why, const QString &reason)
 {
     if (why)
         *why = reason;
     return false;
-}
-
-// A name as a quoted identifier. Database names come from the settings, never from what a user
-// types at the desk; quoting keeps any name one identifier all the same.
-QString quotedIdentifier(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 QString orEnvironment(const QString &value, const char *variable, const QString &fallback)
@@ -38,6 +27,13 @@ QString orEnvironment(const QString &value, const char *variable, const QString 
 }
 
 } // namespace
+
+QString PostgresDialect::quotedIdentifier(const QString &name)
+{
+    // Database names come from the settings, never from what a user types at the desk; quoting
+    // keeps any name one identifier all the same.
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 QString PostgresDialect::driverName() const
 {
@@ -139,6 +135,14 @@ bool PostgresDialect::prepareBuild(const DatabaseServer &server, const QString &
         return false;
     if (exists)
         return true;
+    if (createDatabase(server, name, why))
+        return true;
+    // Another desk may have created it in the meantime.
+    return databaseOnServer(server, name, &exists, nullptr) && exists;
+}
+
+bool PostgresDialect::createDatabase(const DatabaseServer &server, const QString &name, QString *why) const
+{
     ScratchConnection maintenance(server, MaintenanceDatabase);
     if (!maintenance.open(why))
         return false;
@@ -147,9 +151,6 @@ bool PostgresDialect::prepareBuild(const DatabaseServer &server, const QString &
     QSqlQuery create(maintenance.database());
     if (create.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0")
                         .arg(quotedIdentifier(name))))
-        return true;
-    // Another desk may have created it in the meantime.
-    if (databaseOnServer(server, name, &exists, nullptr) && exists)
         return true;
     return fail(why, create.lastError().text());
 }
@@ -244,30 +245,4 @@ bool PostgresDialect::installZhOrder(QSqlDatabase &, QString *) const
     // The collation ZH is part of the schema (an ICU collation, which folds to "zh"); ZHKEY is
     // rewritten by adaptStatement. Nothing to do per connection.
     return true;
-}
-
-namespace {
-
-bool refuseFileBackup(QString *error)
-{
-    if (error)
-        *error = QStringLiteral("PostgreSQL 数据库不能在本程序中按文件备份或还原，请用服务器的 pg_dump / pg_restore。");
-    return false;
-}
-
-} // namespace
-
-bool PostgresDialect::backupToFile(const QSqlDatabase &, const QString &, QString *error) const
-{
-    return refuseFileBackup(error);
-}
-
-bool PostgresDialect::inspectBackupFile(const QString &, BackupContents *, QString *error) const
-{
-    return refuseFileBackup(error);
-}
-
-bool PostgresDialect::restoreFromFile(const DatabaseServer &, const QString &, const QString &, QString *error) const
-{
-    return refuseFileBackup(error);
 }

@@ -79,6 +79,9 @@ QStringList SystemTables()
 
 bool IsLiveDatabaseFile(const DatabaseServer &server, const QString &file)
 {
+    // A server keeps its databases to itself; no file the user names is one of them.
+    if (server.engine() != DatabaseEngine::Sqlite)
+        return false;
     const QString live = resolvedPath(server.databasePath(DatabaseServer::MainDatabase));
     const QString target = resolvedPath(file);
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
@@ -108,7 +111,7 @@ Outcome BackupToFile(DbConnection &connection, const QString &file, QString *why
         return Outcome::Failed;
     }
 
-    const Dialect &dialect = Dialect::current();
+    const Dialect &dialect = connection.dialect();
     QString detail;
     Dialect::BackupContents contents;
     if (!dialect.backupToFile(connection.database(), side, &detail)) {
@@ -135,7 +138,7 @@ Outcome BackupToFile(DbConnection &connection, const QString &file, QString *why
     return Outcome::Failed;
 }
 
-bool VerifyBackupFile(const QString &file, QString *why, int *schemaVersion)
+bool VerifyBackupFile(const DatabaseServer &server, const QString &file, QString *why, int *schemaVersion)
 {
     Dialect::BackupContents contents;
     QString detail;
@@ -143,7 +146,7 @@ bool VerifyBackupFile(const QString &file, QString *why, int *schemaVersion)
         *why = QStringLiteral("文件 %1 不存在。").arg(file);
         return false;
     }
-    if (!Dialect::current().inspectBackupFile(file, &contents, &detail)) {
+    if (!server.dialect().inspectBackupFile(file, &contents, &detail)) {
         *why = QStringLiteral("%1 不是完整的数据库备份：%2").arg(file, detail);
         return false;
     }
@@ -162,10 +165,10 @@ bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString 
         *why = QStringLiteral("%1 是正在使用的数据库文件本身，不是备份。").arg(file);
         return false;
     }
-    if (!VerifyBackupFile(file, why))
+    if (!VerifyBackupFile(server, file, why))
         return false;
     QString detail;
-    if (!Dialect::current().restoreFromFile(server, DatabaseServer::MainDatabase, file, &detail)) {
+    if (!server.dialect().restoreFromFile(server, DatabaseServer::MainDatabase, file, &detail)) {
         *why = QStringLiteral("还原时出错，数据库没有改动：%1").arg(detail);
         return false;
     }

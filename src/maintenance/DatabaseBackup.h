@@ -30,14 +30,16 @@ enum class Outcome {
 // one in file as it was. The live database's own files are refused.
 Outcome BackupToFile(DbConnection &connection, const QString &file, QString *why);
 
-// Checks that file is a complete backup of this system's database that this program can use:
-// readable and sound, every table there, a schema version not newer than the program's.
-bool VerifyBackupFile(const QString &file, QString *why, int *schemaVersion = nullptr);
+// Checks that file is a complete backup of this system's database, made on the server's engine,
+// that this program can use: readable and sound, every table there, a schema version not newer
+// than the program's.
+bool VerifyBackupFile(const DatabaseServer &server, const QString &file, QString *why, int *schemaVersion = nullptr);
 
 // Replaces the server's database by the backup in file, after VerifyBackupFile. The database is
-// kept as it was until the restored copy has been checked; the previous one stays beside it as
-// "zorvadatabase.before-restore". Nobody may have the database open (take the data-directory
-// lock exclusively first).
+// kept as it was until the restored copy has been checked; the previous one stays beside it
+// ("zorvadatabase.before-restore" on SQLite, "<name>_before_restore" on a PostgreSQL server).
+// Nobody may have the database open (take the data-directory lock exclusively first; on a
+// server, other desks' connections make the restore refuse).
 bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString *why);
 
 } // namespace DatabaseBackup

@@ -27,11 +27,11 @@ void remind(const QString &text)
 
 } // namespace
 
-TfrmRestore::TfrmRestore(QString dataDirectory, QWidget *parent)
+TfrmRestore::TfrmRestore(ServerSettings server, QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowContextHelpButtonHint
                           | Qt::WindowCloseButtonHint)
-    , directory(std::move(dataDirectory))
+    , settings(std::move(server))
 {
     setObjectName(QStringLiteral("frmRestore"));
     setWindowTitle(QStringLiteral("数据全还原"));
@@ -47,7 +47,10 @@ TfrmRestore::TfrmRestore(QString dataDirectory, QWidget *parent)
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 18, 20, 18);
-    auto *note = new QLabel(QStringLiteral("用备份文件还原全部数据，当前数据将被替换。\n数据目录：%1").arg(directory), this);
+    const QString where = settings.engine == DatabaseEngine::Sqlite
+        ? QStringLiteral("数据目录：%1").arg(settings.dataDirectory)
+        : QStringLiteral("数据库：%1").arg(DatabaseServer(settings).describe(DatabaseServer::MainDatabase));
+    auto *note = new QLabel(QStringLiteral("用备份文件还原全部数据，当前数据将被替换。\n%1").arg(where), this);
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
     column->addWidget(note, 1);
@@ -104,7 +107,7 @@ TfrmRestore::Outcome TfrmRestore::RestoreDatabase()
     }
     WaitScope waiting(indicator);
 
-    DataDirectoryLock lock(directory);
+    DataDirectoryLock lock(settings.dataDirectory);
     QString why;
     if (lock.lock(DataDirectoryLock::Mode::Exclusive, lockWait, &why) != DataDirectoryLock::Result::Locked) {
         qWarning("restore: %s", qPrintable(why));
@@ -112,7 +115,7 @@ TfrmRestore::Outcome TfrmRestore::RestoreDatabase()
         remind(Failed);
         return Outcome::Failed;
     }
-    const bool restored = DatabaseBackup::RestoreFromFile(DatabaseServer(directory), file, &why);
+    const bool restored = DatabaseBackup::RestoreFromFile(DatabaseServer(settings), file, &why);
     lock.unlock();
     waiting.end();
     if (!restored) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseServer.h"
 #include "FileChooser.h"
 
 #include <QWidget>
@@ -18,8 +19,9 @@ class TfrmRestore : public QWidget {
 public:
     enum class Outcome { Restored, Failed, Cancelled };
 
-    // Restores into the database of this data directory.
-    explicit TfrmRestore(QString dataDirectory, QWidget *parent = nullptr);
+    // Restores into the database of this server; its data directory holds the lock that keeps
+    // this PC's talvori out.
+    explicit TfrmRestore(ServerSettings server, QWidget *parent = nullptr);
     ~TfrmRestore() override;
 
     // Picks the file, takes the data directory for itself (a running talvori holds it; waits a
@@ -39,7 +41,7 @@ public slots:
     void BitBtn2Click();
 
 private:
-    QString directory;
+    ServerSettings settings;
     std::chrono::milliseconds lockWait{10000};
     WaitIndicator *waitOverride = nullptr;
     QPushButton *BitBtn1;

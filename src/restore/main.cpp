@@ -4,6 +4,7 @@
 
 #include "AppLook.h"
 #include "AppState.h"
+#include "Messages.h"
 #include "ModalRunner.h"
 #include "QtFileChooser.h"
 #include "QtMessages.h"
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Talvori restore program"));
     parser.addHelpOption();
     QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                               QStringLiteral("Restore the database of the data directory DIR (default: the configured one)."),
+                               QStringLiteral("Use the data directory DIR (default: the configured one): its database on SQLite, its lock on both engines."),
                                QStringLiteral("DIR"));
     parser.addOption(dataDir);
     parser.process(app);
@@ -44,7 +45,14 @@ int main(int argc, char *argv[])
     state.modalRunner = &modalRunner;
     state.ExeDir = QApplication::applicationDirPath();
 
-    TfrmRestore frmRestore(TalvoriSettings::dataDirectory());
+    // The database of the settings talvori uses (the data directory's override included).
+    QString settingsError;
+    const ServerSettings server = TalvoriSettings::serverSettings(&settingsError);
+    if (!settingsError.isEmpty()) {
+        appMessages().error(settingsError);
+        return 1;
+    }
+    TfrmRestore frmRestore(server);
     frmRestore.show();
     return app.exec();
 }

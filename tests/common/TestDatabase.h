@@ -56,7 +56,10 @@ public:
             serverDatabase = uniqueDatabaseName();
             if (provisioned)
                 copyServerTemplate(serverDatabase);
-            module = std::make_unique<TDataConnPool>(serverSettings(serverDatabase));
+            // The temporary folder is the data directory all the same: it holds the lock.
+            ServerSettings settings = serverSettings(serverDatabase);
+            settings.dataDirectory = dir.path();
+            module = std::make_unique<TDataConnPool>(settings);
         } else {
             if (provisioned)
                 copyTemplate();
@@ -123,24 +126,31 @@ public:
     // The program's tables (upper case), SCHEMA_VERSION included.
     QStringList tableNames() { return column(connection().dialect().tableListStatement()); }
 
-    // Every row of every table (tables by name, rows by rowid, one line per row), to compare a
-    // database with itself before and after.
+    // Every row of every table (tables by name, rows by rowid, one line per row; on a server,
+    // which keeps no row order, the lines sorted), to compare a database with itself before and
+    // after.
     QString dump()
     {
-        QStringList tables;
-        for (QSqlQuery list = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-             list.next();)
-            tables.append(list.value(0).toString());
+        const bool server = onPostgres();
+        const QStringList tables = server
+            ? tableNames()
+            : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
         QString text;
-        for (const QString &table : std::as_const(tables)) {
+        for (const QString &table : tables) {
             text += QStringLiteral("== %1\n").arg(table);
-            QSqlQuery rows = exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            QSqlQuery rows = exec(server ? QStringLiteral("SELECT * FROM %1").arg(table)
+                                         : QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            QStringList lines;
             while (rows.next()) {
                 QStringList cells;
                 for (int c = 0; c < rows.record().count(); ++c)
                     cells.append(rows.value(c).isNull() ? QStringLiteral("<NULL>") : rows.value(c).toString());
-                text += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+                lines.append(cells.join(QLatin1Char('|')));
             }
+            if (server)
+                lines.sort();
+            for (const QString &line : std::as_const(lines))
+                text += line + QLatin1Char('\n');
         }
         return text;
     }

@@ -113,7 +113,7 @@ void TestMaintenance::aSecondBackupReplacesTheFirstOnlyWhenVerified()
     QCOMPARE(countRowsIn(backup, QStringLiteral("SERVICE")), 2);
     QString why;
     int version = 0;
-    QVERIFY2(DatabaseBackup::VerifyBackupFile(backup, &why, &version), qPrintable(why));
+    QVERIFY2(DatabaseBackup::VerifyBackupFile(scene.db.dataModule().server(), backup, &why, &version), qPrintable(why));
     QCOMPARE(version, CurrentSchemaVersion);
 }
 

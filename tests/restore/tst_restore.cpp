@@ -2,6 +2,7 @@
 
 #include "DataDirectoryLock.h"
 #include "DatabaseBackup.h"
+#include "LoginClassUnit.h"
 
 #include "FormHelpers.h"
 #include "RecordFixture.h"
@@ -23,6 +24,7 @@ private slots:
     void aFileThatIsNotABackupChangesNothing_data();
     void aFileThatIsNotABackupChangesNothing();
     void refusedWhileTheProgramHoldsTheDirectory();
+    void refusedWhileAnotherDeskIsConnected();
     void cancellingTheDialogRestoresNothing();
     void quitEndsWithoutTouchingTheDatabase();
     void theProgramIsBuiltAsRevoraDat();
@@ -31,6 +33,38 @@ private slots:
 namespace {
 
 const QString Failed = QStringLiteral("数据还原失败,请先关闭应用程序！");
+
+// The server's databases whose names begin with prefix (none on SQLite).
+QStringList serverDatabases(const QString &prefix)
+{
+    if (!TestDatabase::onPostgres())
+        return {};
+    ServerSettings settings;
+    settings.engine = DatabaseEngine::Postgres;
+    ScratchConnection maintenance{DatabaseServer(settings), QStringLiteral("postgres")};
+    QString why;
+    if (!maintenance.open(&why))
+        qFatal("%s", qPrintable(why));
+    QSqlQuery query(maintenance.database());
+    query.prepare(QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, :prefix) ORDER BY 1"));
+    query.bindValue(QStringLiteral(":prefix"), prefix);
+    if (!query.exec())
+        qFatal("%s", qPrintable(query.lastError().text()));
+    QStringList names;
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+// A backup written by the engine alone (without the program's check, which would refuse it) of
+// the database as the statement leaves it; undo puts the database back.
+void backupChanged(TestDatabase &db, const QString &file, const QString &change, const QString &undo)
+{
+    db.exec(change);
+    QString why;
+    QVERIFY2(db.connection().dialect().backupToFile(db.connection().database(), file, &why), qPrintable(why));
+    db.exec(undo);
+}
 
 // A database with a few rows, backed up into backup.dat, then changed; the program that used it
 // has ended (its connection is closed).
@@ -54,6 +88,10 @@ struct RestoreScene {
         fixture.customer(2, QStringLiteral("李四"));
         db.connection().close();
     }
+
+    const ServerSettings &settings() { return db.dataModule().server().settings(); }
+    // Databases named after the test's on the server (none on SQLite).
+    QStringList databasesBeside() { return serverDatabases(db.databaseFile() + u'_'); }
 
     void run(TfrmRestore &form, const QString &chosen)
     {
@@ -85,12 +123,12 @@ void TestRestore::restoreReplacesTheDatabaseAndEnds()
     RestoreScene scene;
     QVERIFY(scene.db.dump() != scene.backedUp);
     scene.db.connection().close();
-    TfrmRestore form(scene.db.path());
+    TfrmRestore form(scene.settings());
     scene.run(form, scene.backup);
 
     QCOMPARE(scene.db.messages.shown.size(), 1);
     const MessageBox &box = scene.db.messages.shown.at(0);
-    QCOMPARE(box.text, QStringLiteral("数据还原成功,请重新登录应用程序！"));
+    QVERIFY2(box.text == QStringLiteral("数据还原成功,请重新登录应用程序！"), qPrintable(box.text));
     QCOMPARE(box.caption, QStringLiteral("提醒"));
     QCOMPARE(box.icon, MessageIcon::Question);
     QCOMPARE(scene.wait.steps, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
@@ -98,6 +136,19 @@ void TestRestore::restoreReplacesTheDatabaseAndEnds()
     QCOMPARE(scene.files.opened.at(0).filter, QStringLiteral("dat文件 (*.dat)"));
     QVERIFY(!form.isVisible());
     QCOMPARE(scene.db.dump(), scene.backedUp);
+    // The restored database is one to work on: the administrator logs in, and new rows are
+    // numbered after the restored ones.
+    QCOMPARE(CheckLogin(scene.db.connection(), QStringLiteral("0"), TestDatabase::AdminPassword).check,
+             LoginCheck::Matched);
+    const int newest = scene.db.value(QStringLiteral("SELECT MAX(ROOM_ID) FROM ROOM")).toInt();
+    QVERIFY(scene.fixture.room(QStringLiteral("新厅"), 1) > newest);
+    // On a server, the database as it was stays beside it under a second name; nothing else is
+    // left over.
+    if (TestDatabase::onPostgres()) {
+        const QString name = scene.db.databaseFile();
+        QCOMPARE(serverDatabases(name + u'_'), QStringList{name + QStringLiteral("_before_restore")});
+        TestDatabase::onMaintenance(QStringLiteral("DROP DATABASE \"%1_before_restore\"").arg(name));
+    }
 }
 
 void TestRestore::aFileThatIsNotABackupChangesNothing_data()
@@ -126,18 +177,32 @@ void TestRestore::aFileThatIsNotABackupChangesNothing()
         file.write("这不是备份\n");
     } else if (kind == u"foreign") {
         chosen = QDir(scene.db.path()).filePath(QStringLiteral("other.dat"));
-        editDatabase(chosen, QStringLiteral("CREATE TABLE NOTES (TEXT TEXT)"));
+        if (TestDatabase::onPostgres())
+            backupChanged(scene.db, chosen, QStringLiteral("ALTER TABLE STATUS RENAME TO NOTES"),
+                          QStringLiteral("ALTER TABLE NOTES RENAME TO STATUS"));
+        else
+            editDatabase(chosen, QStringLiteral("CREATE TABLE NOTES (TEXT TEXT)"));
     } else if (kind == u"newer") {
-        editDatabase(chosen, QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99"));
+        if (TestDatabase::onPostgres()) {
+            QVERIFY(QFile::remove(chosen));
+            const QString version = scene.db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toString();
+            backupChanged(scene.db, chosen, QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99"),
+                          QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1").arg(version));
+        } else {
+            editDatabase(chosen, QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99"));
+        }
     } else if (kind == u"truncated") {
         QFile file(chosen);
         QVERIFY(file.resize(file.size() / 2));
     } else if (kind == u"live") {
+        if (TestDatabase::onPostgres())
+            QSKIP("an SQLite file: a server's database is no file the user could pick");
         chosen = scene.db.databaseFile();
     } else if (kind == u"missing") {
         chosen = QDir(scene.db.path()).filePath(QStringLiteral("nowhere.dat"));
     }
-    TfrmRestore form(scene.db.path());
+    scene.db.connection().close();
+    TfrmRestore form(scene.settings());
     scene.run(form, chosen);
 
     QCOMPARE(scene.db.messages.shown.size(), 1);
@@ -147,7 +212,7 @@ void TestRestore::aFileThatIsNotABackupChangesNothing()
     QCOMPARE(box.caption, QStringLiteral("提醒"));
     QVERIFY(!form.isVisible());
     QCOMPARE(scene.db.dump(), before);
-    const QStringList left = QDir(scene.db.path()).entryList(QDir::Files);
+    const QStringList left = QDir(scene.db.path()).entryList(QDir::Files) + scene.databasesBeside();
     QVERIFY2(left.filter(QStringLiteral("restor")).isEmpty(), qPrintable(left.join(u' ')));
 }
 
@@ -158,18 +223,40 @@ void TestRestore::refusedWhileTheProgramHoldsTheDirectory()
     DataDirectoryLock runningProgram(scene.db.path());
     QCOMPARE(runningProgram.lock(DataDirectoryLock::Mode::Shared, std::chrono::milliseconds(0)),
              DataDirectoryLock::Result::Locked);
-    TfrmRestore form(scene.db.path());
+    TfrmRestore form(scene.settings());
     scene.run(form, scene.backup);
     QCOMPARE(scene.db.messages.texts(), QStringList{Failed});
     QCOMPARE(scene.wait.steps, (QStringList{QStringLiteral("begin"), QStringLiteral("end")}));
     QCOMPARE(scene.db.dump(), before);
 }
 
+void TestRestore::refusedWhileAnotherDeskIsConnected()
+{
+    if (!TestDatabase::onPostgres())
+        QSKIP("a server's other desks; on SQLite the data-directory lock keeps every program out");
+    RestoreScene scene;
+    const QString before = scene.db.dump();
+    scene.db.connection().close();
+    // Another PC's talvori, which this PC's lock cannot see.
+    ScratchConnection otherDesk(scene.db.dataModule().server(), scene.db.databaseFile());
+    QString why;
+    QVERIFY2(otherDesk.open(&why), qPrintable(why));
+    TfrmRestore form(scene.settings());
+    scene.run(form, scene.backup);
+
+    QCOMPARE(scene.db.messages.shown.size(), 1);
+    const QString text = scene.db.messages.shown.at(0).text;
+    QVERIFY2(text.startsWith(Failed + QStringLiteral("\n\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("还有其他工作站连接着数据库 %1").arg(scene.db.databaseFile())), qPrintable(text));
+    QCOMPARE(scene.db.dump(), before);
+    QCOMPARE(scene.databasesBeside(), QStringList());
+}
+
 void TestRestore::cancellingTheDialogRestoresNothing()
 {
     RestoreScene scene;
     const QString before = scene.db.dump();
-    TfrmRestore form(scene.db.path());
+    TfrmRestore form(scene.settings());
     scene.run(form, QString());
     QVERIFY(scene.db.messages.shown.isEmpty());
     QVERIFY(scene.wait.steps.isEmpty());
@@ -181,7 +268,7 @@ void TestRestore::quitEndsWithoutTouchingTheDatabase()
 {
     RestoreScene scene;
     const QString before = scene.db.dump();
-    TfrmRestore form(scene.db.path());
+    TfrmRestore form(scene.settings());
     form.show();
     click(&form, QStringLiteral("BitBtn2"));
     QVERIFY(!form.isVisible());

@@ -54,6 +54,10 @@ depends=$(dpkg-deb --field "$deb" Depends)
 for dependency in libqt6widgets6 libqt6sql6-sqlite libsodium qt6-translations-l10n fonts-noto-cjk; do
   grep -q "$dependency" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
+suggests=$(dpkg-deb --field "$deb" Suggests)
+for suggestion in libqt6sql6-psql postgresql-client; do
+  grep -q "$suggestion" <<<"$suggests" || fail "Suggests lacks $suggestion: $suggests"
+done
 
 # The unpacked programs answer without a screen, with the project's version, and every option
 # their --help lists is in their man page.

@@ -59,6 +59,16 @@ QString TDataObj::SheetName(int number)
     return QStringLiteral("Sheet%1").arg(number);
 }
 
+QString TDataObj::chooseWorkbookToImport(FileDialogSettings &dialog, const QString &title, const QString &warning)
+{
+    dialog.title = title;
+    dialog.defaultSuffix = QStringLiteral("xlsx");
+    dialog.filter = ExcelOpenFilter;
+    dialog.confirmOverwrite = false;
+    const QString file = files.openFileName(dialog).trimmed();
+    return file.isEmpty() || !askWarning(warning) ? QString() : file;
+}
+
 bool TDataObj::askWarning(const QString &text)
 {
     return appMessages().show({text, QStringLiteral("警告"), MessageIcon::Warning,
@@ -133,14 +143,9 @@ void TDataObj::ExportServices()
 
 void TDataObj::ImportServices(FileDialogSettings &dialog)
 {
-    dialog.title = QStringLiteral("还原客户资料");
-    dialog.defaultSuffix = QStringLiteral("xlsx");
-    dialog.filter = ExcelOpenFilter;
-    dialog.confirmOverwrite = false;
-    const QString file = files.openFileName(dialog).trimmed();
+    const QString file = chooseWorkbookToImport(dialog, QStringLiteral("还原客户资料"),
+                                                QStringLiteral("注意：还原客户资料前将删除所有客户资料,\n请确认是否进行还原！"));
     if (file.isEmpty())
-        return;
-    if (!askWarning(QStringLiteral("注意：还原客户资料前将删除所有客户资料,\n请确认是否进行还原！")))
         return;
 
     const QString failed = QStringLiteral("还原客户资料失败，客户资料没有改动。");
@@ -205,14 +210,9 @@ void TDataObj::ExportMenu()
 
 void TDataObj::ImportMenu(FileDialogSettings &dialog)
 {
-    dialog.title = QStringLiteral("还原菜牌资料");
-    dialog.defaultSuffix = QStringLiteral("xlsx");
-    dialog.filter = ExcelOpenFilter;
-    dialog.confirmOverwrite = false;
-    const QString file = files.openFileName(dialog).trimmed();
+    const QString file = chooseWorkbookToImport(dialog, QStringLiteral("还原菜牌资料"),
+                                                QStringLiteral("注意：还原菜派资料前将删除所有菜派资料,\n请确认是否进行还原！"));
     if (file.isEmpty())
-        return;
-    if (!askWarning(QStringLiteral("注意：还原菜派资料前将删除所有菜派资料,\n请确认是否进行还原！")))
         return;
 
     const QString failed = QStringLiteral("还原菜牌资料失败，菜牌资料没有改动。");

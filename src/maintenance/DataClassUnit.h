@@ -73,6 +73,9 @@ private:
     bool writeWorkbook(const QString &file, const std::function<bool(WorkbookWriter &)> &fill, QString *error);
     void offerToOpen(const QString &text, const QString &file);
     bool askWarning(const QString &text);
+    // The workbook an import reads, once the user has chosen it and said yes to the warning
+    // that the rows will be replaced; empty when he did not.
+    QString chooseWorkbookToImport(FileDialogSettings &dialog, const QString &title, const QString &warning);
 
     FileChooser &files;
     ProcessStarter &processes;

@@ -1,10 +1,6 @@
 #include "StaffFormSupport.h"
 
 #include "SumGrid.h"
-#include "UnitDataConnPool.h"
-
-#include "AppState.h"
-#include "Messages.h"
 
 namespace StaffForms {
 

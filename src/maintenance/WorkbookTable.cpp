@@ -28,7 +28,7 @@ int digits(QStringView text, qsizetype from, qsizetype count)
 }
 
 // A workbook's dates are wall-clock times without a zone, as the database stores them: read as
-// such (UTC spec), they keep their digits and cost no time-zone lookup per cell, which made a
+// such (held as UTC), they keep their digits and cost no time-zone lookup per cell, which made a
 // large import slow.
 QDateTime wallClock(const QDate &day, const QTime &time)
 {

@@ -49,7 +49,7 @@ bool readSheet(WorkbookReader &reader, const QString &sheet, const QList<Column>
 
 // A date and time as the spreadsheet may give it: the stored form "yyyy-MM-dd HH:mm:ss", a date
 // alone, a few common variants, or a spreadsheet day number. Invalid when it is none of these.
-// The result is the wall-clock time without a zone (UTC spec), digits as written.
+// The result is the wall-clock time without a zone (held as UTC), digits as written.
 QDateTime parseDateTime(const WorkbookCell &cell);
 
 // Writes the current row of an open query into row `row` of the writer's current sheet, columns

@@ -38,6 +38,29 @@ private:
     Clock *previous;
 };
 
+// Provisions the data module's database as a first start does, then fills it; the data
+// module's connection is closed again when it has.
+bool provisionAndFill(TDataConnPool &dataModule, const SampleOptions &options, SampleCounts *counts, QString *why)
+{
+    if (!ProvisionDatabase(dataModule, TalvoriSettings::initialAdminPassword())) {
+        *why = QStringLiteral("cannot create the database %1")
+                   .arg(dataModule.server().describe(DatabaseServer::MainDatabase));
+        return false;
+    }
+    DbConnection &connection = dataModule.ADOConnMain();
+    if (!connection.open()) {
+        *why = connection.lastError();
+        return false;
+    }
+    SampleGenerator generator(connection.database(), options);
+    if (!generator.run(why))
+        return false;
+    if (counts)
+        *counts = generator.counts();
+    connection.close();
+    return true;
+}
+
 } // namespace
 
 QString checkSampleOptions(const SampleOptions &options)
@@ -102,18 +125,9 @@ bool makeSampleDatabase(const QString &dataDirectory, const SampleOptions &optio
     const DatabaseServer side(building);
     {
         TDataConnPool dataModule(building);
-        if (!ProvisionDatabase(dataModule, TalvoriSettings::initialAdminPassword()))
-            return fail(QStringLiteral("cannot create the database in %1").arg(building));
-        DbConnection &connection = dataModule.ADOConnMain();
-        if (!connection.open())
-            return fail(connection.lastError());
-        SampleGenerator generator(connection.database(), options);
         QString why;
-        if (!generator.run(&why))
+        if (!provisionAndFill(dataModule, options, counts, &why))
             return fail(why);
-        if (counts)
-            *counts = generator.counts();
-        connection.close();
     }
     // Closing the last connection folds the log into the file; only the file moves.
     const QString built = side.databasePath(DatabaseServer::MainDatabase);
@@ -144,16 +158,6 @@ bool makeSampleServerDatabase(const ServerSettings &settings, const SampleOption
                         .arg(server.describe(DatabaseServer::MainDatabase)));
     const SampleClock clock(options.now);
     TDataConnPool dataModule(settings);
-    if (!ProvisionDatabase(dataModule, TalvoriSettings::initialAdminPassword()))
-        return fail(QStringLiteral("cannot create the database %1").arg(server.describe(DatabaseServer::MainDatabase)));
-    DbConnection &connection = dataModule.ADOConnMain();
-    if (!connection.open())
-        return fail(connection.lastError());
-    SampleGenerator generator(connection.database(), options);
     QString why;
-    if (!generator.run(&why))
-        return fail(why);
-    if (counts)
-        *counts = generator.counts();
-    return true;
+    return provisionAndFill(dataModule, options, counts, &why) || fail(why);
 }

@@ -28,6 +28,15 @@ QString cell(const TSumGrid *grid, const char *title)
     return grid->GetCellByTitle(1, QString::fromUtf8(title));
 }
 
+// Whether a reservation's bill (its id as read, 0: none yet) went into another room's account;
+// std::nullopt when a statement failed (its box has been shown).
+std::optional<bool> billMergedElsewhere(const std::optional<int> &billId)
+{
+    if (!billId)
+        return std::nullopt;
+    return *billId > 0 ? TBillAccountInfoObj().IsGroupedBill(*billId) : std::optional<bool>(false);
+}
+
 } // namespace
 
 std::optional<TfrmDestineList::Reservation> TfrmDestineList::selectedReservation(const QString &noneText)
@@ -145,8 +154,7 @@ void TfrmDestineList::spbPayBillClick()
     const std::optional<PayState> state = payStateOf(r->destineId);
     if (!state || *state == PayState::Booked || *state == PayState::Unknown)
         return;
-    const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
-    const std::optional<bool> grouped = billId ? TBillAccountInfoObj().IsGroupedBill(*billId) : std::nullopt;
+    const std::optional<bool> grouped = billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(r->destineId));
     if (!grouped)
         return;
     if (*grouped) {
@@ -222,7 +230,7 @@ void TfrmDestineList::spbGroupBillClick()
     if (!state || *state == PayState::Booked)
         return;
     const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
-    const std::optional<bool> grouped = billId ? TBillAccountInfoObj().IsGroupedBill(*billId) : std::nullopt;
+    const std::optional<bool> grouped = billMergedElsewhere(billId);
     if (!grouped)
         return;
     if (*grouped) {
@@ -328,9 +336,7 @@ void TfrmDestineList::spbViewBillClick()
     const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要查看的消费列表！"));
     if (!r)
         return;
-    const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
-    const std::optional<bool> grouped =
-        billId ? (*billId > 0 ? TBillAccountInfoObj().IsGroupedBill(*billId) : std::optional<bool>(false)) : std::nullopt;
+    const std::optional<bool> grouped = billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(r->destineId));
     if (!grouped)
         return;
     WindowByName view(QStringLiteral("TfrmShowBill"), this);

@@ -91,6 +91,17 @@ TComboKeyBox *pickOnlyBox(const QString &name, QWidget *parent)
     return box;
 }
 
+
+// Under the unit of work's lock: whether another desk has settled the bill since the window
+// opened (then the user is told so). std::nullopt without the lock or after a failed statement.
+std::optional<bool> settledMeanwhile(const TransactionGuard &guard, int destineId)
+{
+    const std::optional<bool> paid =
+        guard.active() ? TDestineInfoObj().HasPayState(destineId, StateCode::Paid) : std::nullopt;
+    if (paid && *paid)
+        appMessages().plain(QStringLiteral("已经结过账！"));
+    return paid;
+}
 } // namespace
 
 TfrmConsume::TfrmConsume(QWidget *parent)
@@ -420,13 +431,9 @@ void TfrmConsume::spbOkClick()
     line.DEPICTION = edtDepiction->text();
     {
         TransactionGuard guard;
-        // Another desk may have settled the bill since the window opened.
-        const std::optional<bool> paid =
-            guard.active() ? TDestineInfoObj().HasPayState(destineId, StateCode::Paid) : std::nullopt;
-        if (paid && *paid) {
-            appMessages().plain(QStringLiteral("已经结过账！"));
+        const std::optional<bool> paid = settledMeanwhile(guard, destineId);
+        if (paid && *paid)
             return;
-        }
         if (!paid || !TBillInfoObj().AddBillLine(line)
             || !AuditLog::Write(QStringLiteral("点菜"),
                                 QStringLiteral("BILL_ID=%1 RESOURCE_ID=%2").arg(billId).arg(chosenId),
@@ -456,12 +463,9 @@ void TfrmConsume::spbDeleteClick()
     const QString itemName = SG_Bill->GetCellByTitle(marked.first(), QStringLiteral("消费项目"));
     {
         TransactionGuard guard;
-        const std::optional<bool> paid =
-            guard.active() ? TDestineInfoObj().HasPayState(destineId, StateCode::Paid) : std::nullopt;
-        if (paid && *paid) {
-            appMessages().plain(QStringLiteral("已经结过账！"));
+        const std::optional<bool> paid = settledMeanwhile(guard, destineId);
+        if (paid && *paid)
             return;
-        }
         if (!paid || rowId <= 0 || !TBillInfoObj().DeleteBillLine(rowId)
             || !AuditLog::Write(QStringLiteral("删除消费项目"), QStringLiteral("BILL.ROW_ID=%1").arg(rowId), itemName)
             || !guard.commit()) {

@@ -194,7 +194,7 @@ void TestBillingForms::saveStoresTheLineAndKeepsTheItem()
     // The price is the one of the moment of ordering.
     db.exec("UPDATE RESOURCE SET UNIT_CHARGE = 99 WHERE RESOURCE_ID = :id", {{"id", r.tricky}});
     click(&form, QStringLiteral("spbOk"));
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(UNIT_CHARGE, ',') FROM BILL").toString(), QStringLiteral("66.0,99.0"));
+    QCOMPARE(db.column("SELECT UNIT_CHARGE FROM BILL ORDER BY ROW_ID"), QStringList({QStringLiteral("66"), QStringLiteral("99")}));
 }
 
 void TestBillingForms::saveChecksInOrder_data()
@@ -353,7 +353,7 @@ void TestBillingForms::deleteRemovesTheMarkedLineOnly()
     bill->setCurrentCell(1, 1); // the cursor on the other line
     click(&form, QStringLiteral("spbDelete"));
     QCOMPARE(db.messages.texts().last(), QStringLiteral("删除成功！"));
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(ROW_ID) FROM BILL").toInt(), first);
+    QCOMPARE(db.column("SELECT ROW_ID FROM BILL"), QStringList{QString::number(first)});
     QVERIFY(first != second);
     QCOMPARE(columnOf(bill, QStringLiteral("消费项目")), QStringList{QStringLiteral("烤鸭[特价]")});
     QCOMPARE(db.value("SELECT ACTION || '|' || KEYS || '|' || DEPICTION FROM AUDIT_LOG").toString(),

@@ -75,18 +75,19 @@ public:
         return c.id;
     }
     // count customers numbered first, first + 1, …, every column filled (names "客户<n>", phones
-    // "139<n padded to 8>", birthdays and special days), written in one statement.
+    // "139<n padded to 8>", birthdays and special days), written in one statement. Numbers are
+    // padded as the digits after the leading 1 of 100 + n: SQL that both engines share.
     void manyCustomers(int count, int first = 1)
     {
         db.exec(QStringLiteral(
-            "WITH RECURSIVE N(I) AS (SELECT :first UNION ALL SELECT I + 1 FROM N WHERE I < :last) "
+            "WITH RECURSIVE N(I) AS (SELECT CAST(:first AS INTEGER) UNION ALL SELECT I + 1 FROM N WHERE I < :last) "
             "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, ADDRESS, "
             "WORK_UNIT, WORK_FUNCTION, FAVOURITE, CARD_ID, CARD_NBR, RECOMMEND_ID, RECOMMEND_NAME, MANAGER_ID, "
             "CREATE_DATE, STATE_TIME, STATE, DEPICTION, POST_NBR, CAR_NBR, SERV_NBR, SERV_NBR2, SERV_NBR3) "
-            "SELECT I, '客户' || I, CAST(I % 2 AS TEXT), '1980-01-' || printf('%02d', I % 28 + 1) || ' 00:00:00', "
+            "SELECT I, '客户' || I, CAST(I % 2 AS TEXT), '1980-01-' || SUBSTR(CAST(101 + I % 28 AS TEXT), 2) || ' 00:00:00', "
             "'05-01', '', '', '北京市朝阳区' || I || '号', '单位' || (I % 50), '经理', '清淡', I % 3, 'VIP' || I, "
             "I % 5, '', 1, '2025-03-04 10:11:12', '2025-03-04 10:11:12', 'G0A', '', '100020', '', "
-            "'139' || printf('%08d', I), '', '' FROM N"),
+            "'139' || SUBSTR(CAST(100000000 + I AS TEXT), 2), '', '' FROM N"),
             {{"first", first}, {"last", first + count - 1}});
     }
     int customer(int id, const QString &name, const QString &phone = {})

@@ -123,6 +123,42 @@ public:
         return values;
     }
 
+    // Every row, its columns as text joined by the separator (numbers read as numbers, so a
+    // real 66 reads "66" on either engine).
+    QStringList rows(const QString &sql, const QString &separator = QStringLiteral(":"))
+    {
+        QSqlQuery query = exec(sql);
+        QStringList lines;
+        while (query.next()) {
+            QStringList values;
+            for (int c = 0; c < query.record().count(); ++c)
+                values.append(query.value(c).toString());
+            lines.append(values.join(separator));
+        }
+        return lines;
+    }
+
+    // From now on a write fails, to show that a unit of work rolls back whole: `timing` is
+    // "BEFORE INSERT" or "BEFORE UPDATE"; `condition` (over NEW and the tables; empty: always)
+    // says which rows. allowWrites takes it back.
+    void failWrites(const QString &name, const QString &timing, const QString &table,
+                    const QString &condition = QString(), const QString &message = QStringLiteral("refused"))
+    {
+        if (onPostgres()) {
+            const QString raise = QStringLiteral("RAISE EXCEPTION '%1';").arg(message);
+            exec(QStringLiteral("CREATE FUNCTION %1_refuses() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NEW; END $$")
+                     .arg(name, condition.isEmpty() ? raise : QStringLiteral("IF %1 THEN %2 END IF;").arg(condition, raise)));
+            exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1_refuses()").arg(name, timing, table));
+            return;
+        }
+        exec(QStringLiteral("CREATE TRIGGER %1 %2 ON %3 %4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                 .arg(name, timing, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, message));
+    }
+    void allowWrites(const QString &name, const QString &table)
+    {
+        exec(onPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER %1").arg(name));
+    }
+
     // The program's tables (upper case), SCHEMA_VERSION included.
     QStringList tableNames() { return column(connection().dialect().tableListStatement()); }
 

@@ -56,8 +56,7 @@ public:
     // A statement of the table fails from now on (the error box is recorded).
     void failOn(const QString &table, const QString &event)
     {
-        db.exec(QStringLiteral("CREATE TRIGGER fail_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                    .arg(table, event));
+        db.failWrites(QStringLiteral("fail_%1_%2").arg(table, event), QStringLiteral("BEFORE ") + event, table);
     }
 
     // A customer with the usual test values; the name decides the pinyin order.

@@ -358,7 +358,7 @@ void TestCustomerFile::deleteRemovesTheFileAndItsPhotosOnly()
     QVERIFY(s.db.messages.shown.isEmpty()); // no question, no success box
     QCOMPARE(s.count(QStringLiteral("SERVICE")), 2);
     QCOMPARE(rowOfCustomer(form, 3), 0);
-    QCOMPARE(s.value(QStringLiteral("SELECT GROUP_CONCAT(ROW_ID) FROM SERV_PHOTO")).toInt(), kept);
+    QCOMPARE(s.db.column(QStringLiteral("SELECT ROW_ID FROM SERV_PHOTO")), QStringList{QString::number(kept)});
     QCOMPARE(s.count(QStringLiteral("SERV_COMMENT")), 1);
     QCOMPARE(s.count(QStringLiteral("SERV_RECOMMEND")), 1);
     QCOMPARE(s.count(QStringLiteral("DESTINE")), 1);
@@ -390,7 +390,7 @@ void TestCustomerFile::aFailingStepKeepsNothing()
     addThree(s);
     s.photo(1, "photo", QStringLiteral("jpg"));
     const auto snapshot = [&] {
-        return s.value(QStringLiteral("SELECT GROUP_CONCAT(SERV_ID || SERV_NAME || RECOMMEND_ID, ',') FROM SERVICE")).toString()
+        return s.db.rows(QStringLiteral("SELECT SERV_ID, SERV_NAME, RECOMMEND_ID FROM SERVICE ORDER BY SERV_ID"), QString()).join(QLatin1Char(','))
             + QLatin1Char('|') + s.value(QStringLiteral("SELECT COUNT(*) FROM SERV_PHOTO")).toString()
             + QLatin1Char('|') + s.value(QStringLiteral("SELECT COUNT(*) FROM SERV_RECOMMEND")).toString()
             + QLatin1Char('|') + s.audit().join(QLatin1Char(','));

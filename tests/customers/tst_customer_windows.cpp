@@ -287,8 +287,8 @@ void TestCustomerWindows::chosenCustomerGetsANewCommentEachSave()
     control<QPlainTextEdit>(&form, QStringLiteral("meoComment"))->setPlainText(QStringLiteral("第二条"));
     click(&form, QStringLiteral("spbSave"));
     QCOMPARE(s.db.messages.texts(), QStringList({QStringLiteral("保存成功！"), QStringLiteral("保存成功！")}));
-    QCOMPARE(s.value(QStringLiteral("SELECT GROUP_CONCAT(C, ' ') FROM (SELECT SERV_ID || ':' || DEPICTION || '@' || "
-                                    "CREATE_DATE AS C FROM SERV_COMMENT ORDER BY ROW_ID)")).toString(),
+    QCOMPARE(s.db.rows(QStringLiteral("SELECT SERV_ID || ':' || DEPICTION || '@' || CREATE_DATE FROM SERV_COMMENT ORDER BY ROW_ID"))
+                 .join(QLatin1Char(' ')),
              QStringLiteral("2:旧留言@2026-06-01 09:00:00 1:菜很好@2026-06-15 12:00:00 1:第二条@2026-06-15 13:00:00"));
 }
 
@@ -416,8 +416,8 @@ void TestCustomerWindows::aFailedLinkKeepsNoneOfTheMarkedRows()
     tick(customers, 1);
     tick(customers, 2);
     // The second insert fails.
-    s.db.exec(QStringLiteral("CREATE TRIGGER second_fails BEFORE INSERT ON SERV_RECOMMEND "
-                             "WHEN (SELECT COUNT(*) FROM SERV_RECOMMEND) >= 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    s.db.failWrites(QStringLiteral("second_fails"), QStringLiteral("BEFORE INSERT"), QStringLiteral("SERV_RECOMMEND"),
+                    QStringLiteral("(SELECT COUNT(*) FROM SERV_RECOMMEND) >= 1"));
     click(&form, QStringLiteral("spbAdd"));
     QCOMPARE(s.db.messages.texts().last(), QStringLiteral("添加失败！"));
     QCOMPARE(s.count(QStringLiteral("SERV_RECOMMEND")), 0);

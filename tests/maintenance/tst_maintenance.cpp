@@ -80,6 +80,8 @@ void TestMaintenance::backupAndRestoreGiveTheSameRows()
     QVERIFY2(DatabaseBackup::RestoreFromFile(scene.db.dataModule().server(), backup, &why), qPrintable(why));
 
     QCOMPARE(scene.db.dump(), before);
+    if (TestDatabase::onPostgres())
+        return; // the server keeps the replaced database under a name of its own (tst_restore)
     // The database as it was before the restore stays beside it; nothing else is left over.
     QCOMPARE(countRowsIn(scene.db.databaseFile() + QStringLiteral(".before-restore"), QStringLiteral("ROOM")), 2);
     const QStringList left = filesIn(scene.db.path());
@@ -110,7 +112,8 @@ void TestMaintenance::aSecondBackupReplacesTheFirstOnlyWhenVerified()
     // A sound one replaces it.
     scene.db.exec(QStringLiteral("ALTER TABLE STATUS_OLD RENAME TO STATUS"));
     QVERIFY(scene.data.BackupDatabase(backup));
-    QCOMPARE(countRowsIn(backup, QStringLiteral("SERVICE")), 2);
+    if (!TestDatabase::onPostgres())
+        QCOMPARE(countRowsIn(backup, QStringLiteral("SERVICE")), 2);
     QString why;
     int version = 0;
     QVERIFY2(DatabaseBackup::VerifyBackupFile(scene.db.dataModule().server(), backup, &why, &version), qPrintable(why));
@@ -129,6 +132,8 @@ void TestMaintenance::backupOntoTheLiveDatabaseIsRefused_data()
 void TestMaintenance::backupOntoTheLiveDatabaseIsRefused()
 {
     QFETCH(QString, suffix);
+    if (TestDatabase::onPostgres())
+        QSKIP("an SQLite database file; a server's database is no file to write over");
     MaintenanceScene scene;
     addSomeRows(scene.fixture);
     const QString before = scene.db.dump();
@@ -453,19 +458,22 @@ void TestMaintenance::menuRoundTripKeepsIdsAndBillLineReferences()
     const int type = f.roomType(QStringLiteral("大厅"));
     const int bill = f.openBill(f.booking(f.room(QStringLiteral("1号"), type), QDateTime(QDate(2026, 6, 15), QTime(18, 0))));
     f.line(bill, kept, 3, f.method(QStringLiteral("正常")));
-    const QString catalogue = QStringLiteral(
-        "SELECT 'G', RESOURCE_GROUP_ID, GROUP_NAME, CREATE_DATE, STATE, '', '', '', '', '', '' FROM RESOURCE_GROUP "
-        "UNION ALL SELECT 'S', RESOURCE_GROUP_NEXT_ID, RESOURCE_GROUP_ID, GROUP_NEXT_NAME, CREATE_DATE, STATE, '', '', '', '', '' "
-        "FROM RESOUCE_GROUP_NEXT UNION ALL SELECT 'R', RESOURCE_ID, RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, "
-        "CREATE_DATE, STATE_TIME, STATE, FEE_FLAG || '/' || COALESCE(CB_CHARGE, 'null'), COALESCE(QUICK_KEY, 'null') FROM RESOURCE "
-        "ORDER BY 1, 2");
+    // Every row of the three tables, a null told apart from an empty text.
+    const QStringList catalogue{
+        QStringLiteral("SELECT RESOURCE_GROUP_ID, GROUP_NAME, CREATE_DATE, STATE FROM RESOURCE_GROUP ORDER BY 1"),
+        QStringLiteral("SELECT RESOURCE_GROUP_NEXT_ID, RESOURCE_GROUP_ID, GROUP_NEXT_NAME, CREATE_DATE, STATE "
+                       "FROM RESOUCE_GROUP_NEXT ORDER BY 1"),
+        QStringLiteral("SELECT RESOURCE_ID, RESOURCE_NAME, UNIT, UNIT_CHARGE, RESOURCE_GROUP_ID, CREATE_DATE, STATE_TIME, "
+                       "STATE, FEE_FLAG, CB_CHARGE, QUICK_KEY FROM RESOURCE ORDER BY 1")};
     auto rows = [&] {
         QStringList all;
-        for (QSqlQuery q = scene.db.exec(catalogue); q.next();) {
-            QStringList cells;
-            for (int c = 0; c < 11; ++c)
-                cells.append(q.value(c).toString());
-            all.append(cells.join(u'|'));
+        for (const QString &table : catalogue) {
+            for (QSqlQuery q = scene.db.exec(table); q.next();) {
+                QStringList cells;
+                for (int c = 0; c < q.record().count(); ++c)
+                    cells.append(q.isNull(c) ? QStringLiteral("null") : q.value(c).toString());
+                all.append(cells.join(u'|'));
+            }
         }
         return all;
     };

@@ -1,4 +1,5 @@
 #include "CommandRegistry.h"
+#include "DatabaseBackup.h"
 #include "frmSysUnit.h"
 
 #include "FormRegistry.h"
@@ -154,7 +155,10 @@ void TestMaintenanceForms::backupButtonAsksForADatFile()
     QCOMPARE(dialog.filter, QStringLiteral("dat文件 (*.dat)"));
     QVERIFY(dialog.confirmOverwrite);
     QCOMPARE(scene.db.messages.texts(), QStringList{QStringLiteral("数据备份成功！")});
-    QCOMPARE(countRowsIn(file, QStringLiteral("VIP_MANAGER_TAB")), 1);
+    QString why;
+    QVERIFY2(DatabaseBackup::VerifyBackupFile(scene.db.dataModule().server(), file, &why), qPrintable(why));
+    if (!TestDatabase::onPostgres())
+        QCOMPARE(countRowsIn(file, QStringLiteral("VIP_MANAGER_TAB")), 1);
 }
 
 void TestMaintenanceForms::clearMenuButton_data()

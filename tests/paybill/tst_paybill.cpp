@@ -111,13 +111,13 @@ struct Desk {
     // Everything a checkout or its undoing writes, as one text to compare.
     QString snapshot()
     {
-        return db.value(QStringLiteral(
-                            "SELECT (SELECT GROUP_CONCAT(BILL_ID || ':' || DUE_CHARGE, ',') FROM PAY_BILL) || '|' || "
-                            "(SELECT GROUP_CONCAT(ROW_ID || ':' || FEE_CHARGE, ',') FROM BILL) || '|' || "
-                            "(SELECT GROUP_CONCAT(DESTINE_ID || ':' || PAY_STATE, ',') FROM DESTINE) || '|' || "
-                            "(SELECT GROUP_CONCAT(ROOM_ID || ':' || USE_STATE, ',') FROM ROOM) || '|' || "
-                            "(SELECT COUNT(*) FROM AUDIT_LOG)"))
-            .toString();
+        const auto list = [this](const char *sql) { return db.rows(QLatin1String(sql)).join(QLatin1Char(',')); };
+        return QStringList{list("SELECT BILL_ID, DUE_CHARGE FROM PAY_BILL ORDER BY BILL_ID, DUE_CHARGE"),
+                           list("SELECT ROW_ID, FEE_CHARGE FROM BILL ORDER BY ROW_ID"),
+                           list("SELECT DESTINE_ID, PAY_STATE FROM DESTINE ORDER BY DESTINE_ID"),
+                           list("SELECT ROOM_ID, USE_STATE FROM ROOM ORDER BY ROOM_ID"),
+                           db.value(QStringLiteral("SELECT COUNT(*) FROM AUDIT_LOG")).toString()}
+            .join(QLatin1Char('|'));
     }
 };
 
@@ -324,8 +324,8 @@ void TestPayBill::emptyAccountStillConfirms()
     click(form.get(), QStringLiteral("spbConfirm"));
     QCOMPARE(d.db.messages.texts(), QStringList({QStringLiteral("注意客户没有消费！"), QStringLiteral("结账成功！")}));
     QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 2);
-    QCOMPARE(d.db.value(QStringLiteral("SELECT SUM(DUE_CHARGE) || '/' || SUM(ROOM_CHARGE) FROM PAY_BILL")).toString(),
-             QStringLiteral("0.0/60.0"));
+    QCOMPARE(d.db.rows(QStringLiteral("SELECT SUM(DUE_CHARGE), SUM(ROOM_CHARGE) FROM PAY_BILL"), QStringLiteral("/")),
+             QStringList{QStringLiteral("0/60")});
     QCOMPARE(d.f.payState(d.destineA), QStringLiteral("JF4"));
     QCOMPARE(d.f.payState(d.destineB), QStringLiteral("JF4"));
 }
@@ -410,8 +410,8 @@ void TestPayBill::confirmingATwoBillAccount()
         QCOMPARE(value("CREATE_DATE").toString(), QStringLiteral("2026-06-15 12:00:00"));
     }
     QCOMPARE(bills, QList<int>({d.billA, d.billB}));
-    QCOMPARE(d.db.value(QStringLiteral("SELECT GROUP_CONCAT(ACTION || '|' || KEYS || '|' || DEPICTION, ';') "
-                                       "FROM AUDIT_LOG")).toString(),
+    QCOMPARE(d.db.rows(QStringLiteral("SELECT ACTION, KEYS, DEPICTION FROM AUDIT_LOG ORDER BY ROW_ID"), QStringLiteral("|"))
+                 .join(QLatin1Char(';')),
              QStringLiteral("结账|BILL_ACCOUNT=%1 BILL_ID=%2 BILL_ID=%3|应收金额:358 折扣率:0.9")
                  .arg(d.f.accountOf(d.billA))
                  .arg(d.billA)
@@ -452,19 +452,21 @@ void TestPayBill::partlyPaidAccountIsRefused()
 
 void TestPayBill::failedStepRollsTheAccountBack_data()
 {
-    QTest::addColumn<QString>("refusal");
-    QTest::newRow("second payment row") << "BEFORE INSERT ON PAY_BILL WHEN NEW.BILL_ID = %1";
-    QTest::newRow("audit row") << "BEFORE INSERT ON AUDIT_LOG";
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("second payment row") << "PAY_BILL" << "NEW.BILL_ID = %1";
+    QTest::newRow("audit row") << "AUDIT_LOG" << "";
 }
 
 void TestPayBill::failedStepRollsTheAccountBack()
 {
-    QFETCH(QString, refusal);
+    QFETCH(QString, table);
+    QFETCH(QString, condition);
     Desk d;
     const int fish = d.f.line(d.billA, d.fish, 1, d.charged);
     d.f.line(d.billB, d.fish, 1, d.charged);
-    d.db.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                  .arg(refusal.contains(QLatin1String("%1")) ? refusal.arg(d.billB) : refusal));
+    d.db.failWrites(QStringLiteral("refuse"), QStringLiteral("BEFORE INSERT"), table,
+                    condition.contains(QLatin1String("%1")) ? condition.arg(d.billB) : condition);
     auto form = d.open();
     set(form.get(), "edtRate", QStringLiteral("0.5"));
     const QString before = d.snapshot();
@@ -494,7 +496,7 @@ void TestPayBill::undoReopensTheAccount()
     click(form.get(), QStringLiteral("spbRestore"));
     QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("还原成功！")});
     QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 0);
-    QCOMPARE(d.db.value(QStringLiteral("SELECT GROUP_CONCAT(ACTION || '|' || KEYS, ';') FROM AUDIT_LOG")).toString(),
+    QCOMPARE(d.db.rows(QStringLiteral("SELECT ACTION, KEYS FROM AUDIT_LOG ORDER BY ROW_ID"), QStringLiteral("|")).join(QLatin1Char(';')),
              QStringLiteral("结账|BILL_ACCOUNT=%1 BILL_ID=%2 BILL_ID=%3;还原帐单|BILL_ACCOUNT=%1 BILL_ID=%2 BILL_ID=%3")
                  .arg(d.f.accountOf(d.billA))
                  .arg(d.billA)

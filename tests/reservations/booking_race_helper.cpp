@@ -1,8 +1,9 @@
 // One front desk for the two-desk booking test: opens the booking form on a database, takes a
 // known caller on line 1 and picks a room and a start; prints "ready", waits until the go file
 // appears, presses "确认" and prints the messages it was shown, separated by "|".
-//   booking_race_helper DATA_DIR NOW ROOM_NAME START PHONE GO_FILE
-// NOW and START as "yyyy-MM-ddTHH:mm".
+//   booking_race_helper DATABASE NOW ROOM_NAME START PHONE GO_FILE
+// DATABASE: an SQLite data directory, or postgresql:NAME for a database on the server libpq's
+// environment names. NOW and START as "yyyy-MM-ddTHH:mm".
 #include "frmDestineUnit.h"
 
 #include "ComboKeyBox.h"
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc != 7) {
-        fprintf(stderr, "usage: booking_race_helper DATA_DIR NOW ROOM_NAME START PHONE GO_FILE\n");
+        fprintf(stderr, "usage: booking_race_helper DATABASE NOW ROOM_NAME START PHONE GO_FILE\n");
         return 2;
     }
     const QStringList args = app.arguments();
@@ -38,7 +39,15 @@ int main(int argc, char **argv)
     appState().clock = &clock;
     appState().UserId = QStringLiteral("1");
 
-    TDataConnPool dataModule(args[1]);
+    ServerSettings settings;
+    const QLatin1String onServer("postgresql:");
+    if (args[1].startsWith(onServer)) {
+        settings.engine = DatabaseEngine::Postgres;
+        settings.database = args[1].mid(onServer.size());
+    } else {
+        settings.dataDirectory = args[1];
+    }
+    TDataConnPool dataModule(settings);
     if (!dataModule.ADOConnMain().open()) {
         fprintf(stderr, "cannot open the database in %s\n", argv[1]);
         return 2;

@@ -93,6 +93,13 @@ KnownCustomer addKnownCustomer(BookingDesk &desk, const QList<double> &dues = {1
 
 int count(BookingDesk &desk, const QString &table) { return desk.f.count(table); }
 
+// A write that fails from now on: "BEFORE UPDATE ON ROOM" and the like.
+void failOn(TestDatabase &db, const QString &trigger, const QString &failure)
+{
+    db.failWrites(QStringLiteral("failing"), trigger.section(QStringLiteral(" ON "), 0, 0),
+                  trigger.section(QStringLiteral(" ON "), 1), QString(), failure);
+}
+
 // The audit rows as "staff|action|keys|text", oldest first.
 QStringList auditRows(BookingDesk &desk)
 {
@@ -613,7 +620,7 @@ void TestBookingForm::failingBookingStepRollsBack()
     const LineControls line{form.get(), 1};
     line.callFrom(QStringLiteral("1") + known.phone2);
     line.chooseStart(QStringLiteral("牡丹厅"), Today, 12, 0);
-    desk.db.exec(QStringLiteral("CREATE TRIGGER failing %1 BEGIN SELECT RAISE(ABORT, '%2'); END").arg(trigger, failure));
+    failOn(desk.db, trigger, failure);
     const int before = count(desk, QStringLiteral("DESTINE"));
     line.click("spbLog");
     QCOMPARE(desk.db.messages.shown.size(), 2);
@@ -628,7 +635,7 @@ void TestBookingForm::failingBookingStepRollsBack()
     QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
 
     // Once the step can be done again the same booking goes through.
-    desk.db.exec(QStringLiteral("DROP TRIGGER failing"));
+    desk.db.allowWrites(QStringLiteral("failing"), trigger.section(QStringLiteral(" ON "), 1));
     desk.db.messages.clear();
     line.click("spbLog");
     QCOMPARE(desk.db.messages.texts(), QStringList({"处理成功！"}));
@@ -742,7 +749,7 @@ void TestBookingForm::failedSaveBooksNobody()
     line.box("cmbSex")->setCurrentIndex(0);
     line.box("cmbRecommend")->setCurrentIndex(0);
     // A later step fails: the new file must go with it.
-    desk.db.exec(QStringLiteral("CREATE TRIGGER failing %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(trigger));
+    failOn(desk.db, trigger, QStringLiteral("refused"));
     const int customers = count(desk, QStringLiteral("SERVICE"));
     line.click("spbSave");
     QCOMPARE(desk.db.messages.texts().last(), QStringLiteral("保存失败！"));
@@ -977,14 +984,15 @@ void TestBookingForm::twoDesksBookTheSameSlot()
     desk.f.customer(8, QStringLiteral("赵六"), QStringLiteral("13600000008"));
     QTemporaryDir work;
     const QString go = work.filePath(QStringLiteral("go"));
-    // Two front desks, two processes, one database file: both press "确认" for 牡丹厅 this
-    // evening at the same moment.
+    // Two front desks, two processes, one database: both press "确认" for 牡丹厅 this evening at
+    // the same moment.
+    const QString database = TestDatabase::onPostgres() ? QStringLiteral("postgresql:") + desk.db.databaseFile() : desk.db.path();
     QList<QProcess *> desks;
     for (const QString &phone : {known.phone2, QStringLiteral("13600000008")}) {
         auto *process = new QProcess(this);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(BOOKING_RACE_HELPER),
-                       {desk.db.path(), QStringLiteral("2026-06-15T10:00"), QStringLiteral("牡丹厅"),
+                       {database, QStringLiteral("2026-06-15T10:00"), QStringLiteral("牡丹厅"),
                         QStringLiteral("2026-06-15T18:30"), phone, go});
         desks << process;
     }

@@ -177,9 +177,7 @@ QStringList firstLines(TfrmDestineList &form)
 // The audit log's actions, oldest first.
 QStringList auditActions(TestDatabase &db)
 {
-    return db.value("SELECT GROUP_CONCAT(ACTION, ',') FROM (SELECT ACTION FROM AUDIT_LOG ORDER BY ROW_ID)")
-        .toString()
-        .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return db.column("SELECT ACTION FROM AUDIT_LOG ORDER BY ROW_ID");
 }
 
 QString detail(TfrmDestineList &form, const char *name) { return control<QLineEdit>(&form, QLatin1String(name))->text(); }
@@ -431,7 +429,8 @@ void TestDestineList::failingStepRollsTheActionBack()
     const int free = desk.room(QStringLiteral("B厅"));
     const int destine = desk.f.booking(room, at(12));
     // Every write of a room's state fails, after the consumption record was written.
-    db.exec("CREATE TRIGGER no_room_writes BEFORE UPDATE ON ROOM BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    db.failWrites(QStringLiteral("no_room_writes"), QStringLiteral("BEFORE UPDATE"), QStringLiteral("ROOM"), QString(),
+                  QStringLiteral("disk full"));
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("1"));
     clickReservation(form, destine);
@@ -603,9 +602,7 @@ void TestDestineList::combiningAHostMovesItsWholeAccount()
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("合并成功！")});
     const int account = desk.f.accountOf(desk.billOf(target));
     QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT WHERE BILL_ACCOUNT = :a", {{"a", account}}).toInt(), 3);
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(GROUP_FLAG, '') FROM (SELECT GROUP_FLAG FROM BILL_ACCOUNT ORDER BY BILL_ID)")
-                 .toString(),
-             QStringLiteral("110"));
+    QCOMPARE(db.column("SELECT GROUP_FLAG FROM BILL_ACCOUNT ORDER BY BILL_ID").join(QString()), QStringLiteral("110"));
     QCOMPARE(auditActions(db), QStringList{QStringLiteral("合并")});
 }
 
@@ -625,7 +622,7 @@ void TestDestineList::convertIntoABookedSlotIsRefused()
     click(&form, QStringLiteral("spbConvBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("B厅客房晚上已经预定,当日晚上不能再预定！")});
     QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(USE_STATE, '') FROM ROOM").toString(), QStringLiteral("00"));
+    QCOMPARE(db.column("SELECT USE_STATE FROM ROOM ORDER BY ROOM_ID").join(QString()), QStringLiteral("00"));
     QVERIFY(auditActions(db).isEmpty());
 }
 

@@ -356,6 +356,8 @@ void TestShell::loginBannerShowsTheProgramsVersion()
 
 void TestShell::quoteIsRefusedBeforeTheDatabase()
 {
+    if (TestDatabase::onPostgres())
+        QSKIP("an SQLite file taken away to show the database is not reached; the quote check is the same on a server");
     TestDatabase db;
     ScriptedModalRunner runner;
     appState().modalRunner = &runner;

@@ -122,8 +122,7 @@ QStringList auditRows(TestDatabase &db)
 // A trigger that makes one kind of statement fail, to show that a unit of work rolls back whole.
 void failOn(TestDatabase &db, const QString &event, const QString &table, const QString &when)
 {
-    db.exec(QStringLiteral("CREATE TRIGGER TEST_FAIL %1 ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'test failure'); END")
-                .arg(event, table, when));
+    db.failWrites(QStringLiteral("TEST_FAIL"), event, table, when, QStringLiteral("test failure"));
 }
 
 } // namespace
@@ -529,7 +528,7 @@ void TestStaffRightsForms::leafDeleteUnassignsItsStaffInOneTransaction()
     QCOMPARE(auditRows(db), QStringList{QStringLiteral("删除|VIP_DEPARTMENT.CODE=01|部门：前厅部")});
 
     // When unassigning the staff fails, the department stays as well.
-    failOn(db, "BEFORE UPDATE", "VIP_MANAGER_TAB", "1");
+    failOn(db, "BEFORE UPDATE", "VIP_MANAGER_TAB", "");
     db.messages.clear();
     selectDepartment(&form, "02");
     click(&form, "BB_DelDept");
@@ -834,7 +833,7 @@ void TestStaffRightsForms::aFailedAuditRowUndoesTheChange()
     TestDatabase db;
     RecordFixture f(db);
     f.level(QStringLiteral("收银员"));
-    failOn(db, "BEFORE INSERT", "AUDIT_LOG", "1");
+    failOn(db, "BEFORE INSERT", "AUDIT_LOG", "");
     Desk desk(db, Administrator, "A");
     {
         TDeptForm form;
@@ -1118,11 +1117,12 @@ void TestStaffRightsForms::grantChangesNeedAMarkedGrant()
     TSumGrid *staffGrid = grid(&form, "SG_Mana2");
     clickRow(staffGrid, rowOf(staffGrid, QStringLiteral("人员名称"), QStringLiteral("0")));
     QVERIFY(!grid(&form, "SG_MyFunc2")->isEmpty()); // the administrator's grants from the first start
-    const QString before = db.value("SELECT GROUP_CONCAT(FUNCTION_NAME || READ_FLAG || STATE) FROM VIP_MANAGER_FUNCTION").toString();
+    const auto grants = [&db] { return db.rows("SELECT FUNCTION_NAME, READ_FLAG, STATE FROM VIP_MANAGER_FUNCTION ORDER BY 1, 2, 3"); };
+    const QStringList before = grants();
     click(&form, button);
     QCOMPARE(db.messages.texts(), QStringList{message});
     QCOMPARE(db.messages.shown.first().icon, MessageIcon::None);
-    QCOMPARE(db.value("SELECT GROUP_CONCAT(FUNCTION_NAME || READ_FLAG || STATE) FROM VIP_MANAGER_FUNCTION").toString(), before);
+    QCOMPARE(grants(), before);
 }
 
 // ---- navigation ----------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppState.h"
-#include "BenchServer.h"
+#include "DatabaseServer.h"
 #include "DataBaseClassUnit.h"
 #include "RecordingMessages.h"
 #include "UnitDataConnPool.h"
@@ -59,7 +59,7 @@ public:
     {
         if (argument.isEmpty())
             return false;
-        module = std::make_unique<TDataConnPool>(benchServerSettings(argument));
+        module = std::make_unique<TDataConnPool>(serverSettingsNamedBy(argument));
         if (!module->server().databaseExists(DatabaseServer::MainDatabase)) {
             fail(QStringLiteral("no sample database in %1").arg(argument));
             return false;

@@ -49,7 +49,7 @@ bool findSampleFacts()
 void BM_StartupToReadyConnection(benchmark::State &state)
 {
     for (auto _ : state) {
-        TDataConnPool module(benchServerSettings(databaseArgument));
+        TDataConnPool module(serverSettingsNamedBy(databaseArgument));
         benchmark::DoNotOptimize(ProvisionDatabase(module, QStringLiteral("1")));
         TPublic sql(module.ADOConnMain());
         benchmark::DoNotOptimize(sql.intValue(QStringLiteral("SELECT COUNT(*) FROM VIP_MANAGER_TAB")));

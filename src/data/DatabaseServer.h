@@ -20,6 +20,22 @@ struct ServerSettings {
     QString database;      // the program's database on the server (zorvadatabase when empty)
 };
 
+// The database named by one command-line argument of the programs beside talvori (benchmarks,
+// test helpers): an SQLite data directory, or "postgresql:NAME" for the database NAME on the
+// server libpq's environment names (PGHOST, PGPORT, PGUSER).
+inline ServerSettings serverSettingsNamedBy(const QString &argument)
+{
+    ServerSettings settings;
+    const QString prefix = QStringLiteral("postgresql:");
+    if (argument.startsWith(prefix)) {
+        settings.engine = DatabaseEngine::Postgres;
+        settings.database = argument.mid(prefix.size());
+    } else {
+        settings.dataDirectory = argument;
+    }
+    return settings;
+}
+
 // The database server: for SQLite a data directory that holds one file per database, for
 // PostgreSQL the server named by the settings. "master" is the server's own catalog, where
 // databases are looked up and created.

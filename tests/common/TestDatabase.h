@@ -124,17 +124,13 @@ public:
     }
 
     // Every row, its columns as text joined by the separator (numbers read as numbers, so a
-    // real 66 reads "66" on either engine).
+    // real 66 reads "66" on either engine; a null reads "<NULL>").
     QStringList rows(const QString &sql, const QString &separator = QStringLiteral(":"))
     {
         QSqlQuery query = exec(sql);
         QStringList lines;
-        while (query.next()) {
-            QStringList values;
-            for (int c = 0; c < query.record().count(); ++c)
-                values.append(query.value(c).toString());
-            lines.append(values.join(separator));
-        }
+        while (query.next())
+            lines.append(lineOf(query, separator));
         return lines;
     }
 
@@ -174,15 +170,9 @@ public:
         QString text;
         for (const QString &table : tables) {
             text += QStringLiteral("== %1\n").arg(table);
-            QSqlQuery rows = exec(server ? QStringLiteral("SELECT * FROM %1").arg(table)
-                                         : QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-            QStringList lines;
-            while (rows.next()) {
-                QStringList cells;
-                for (int c = 0; c < rows.record().count(); ++c)
-                    cells.append(rows.value(c).isNull() ? QStringLiteral("<NULL>") : rows.value(c).toString());
-                lines.append(cells.join(QLatin1Char('|')));
-            }
+            QStringList lines = rows(server ? QStringLiteral("SELECT * FROM %1").arg(table)
+                                            : QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table),
+                                     QStringLiteral("|"));
             if (server)
                 lines.sort();
             for (const QString &line : std::as_const(lines))
@@ -195,6 +185,14 @@ public:
     FixedClock clock;
 
 private:
+    static QString lineOf(const QSqlQuery &query, const QString &separator)
+    {
+        QStringList cells;
+        for (int c = 0; c < query.record().count(); ++c)
+            cells.append(query.isNull(c) ? QStringLiteral("<NULL>") : query.value(c).toString());
+        return cells.join(separator);
+    }
+
     void copyTemplate()
     {
         static QTemporaryDir templateDir;

@@ -467,14 +467,8 @@ void TestMaintenance::menuRoundTripKeepsIdsAndBillLineReferences()
                        "STATE, FEE_FLAG, CB_CHARGE, QUICK_KEY FROM RESOURCE ORDER BY 1")};
     auto rows = [&] {
         QStringList all;
-        for (const QString &table : catalogue) {
-            for (QSqlQuery q = scene.db.exec(table); q.next();) {
-                QStringList cells;
-                for (int c = 0; c < q.record().count(); ++c)
-                    cells.append(q.isNull(c) ? QStringLiteral("null") : q.value(c).toString());
-                all.append(cells.join(u'|'));
-            }
-        }
+        for (const QString &table : catalogue)
+            all += scene.db.rows(table, QStringLiteral("|"));
         return all;
     };
     const QStringList before = rows();

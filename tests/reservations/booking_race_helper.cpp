@@ -39,15 +39,7 @@ int main(int argc, char **argv)
     appState().clock = &clock;
     appState().UserId = QStringLiteral("1");
 
-    ServerSettings settings;
-    const QLatin1String onServer("postgresql:");
-    if (args[1].startsWith(onServer)) {
-        settings.engine = DatabaseEngine::Postgres;
-        settings.database = args[1].mid(onServer.size());
-    } else {
-        settings.dataDirectory = args[1];
-    }
-    TDataConnPool dataModule(settings);
+    TDataConnPool dataModule(serverSettingsNamedBy(args[1]));
     if (!dataModule.ADOConnMain().open()) {
         fprintf(stderr, "cannot open the database in %s\n", argv[1]);
         return 2;

@@ -93,13 +93,6 @@ KnownCustomer addKnownCustomer(BookingDesk &desk, const QList<double> &dues = {1
 
 int count(BookingDesk &desk, const QString &table) { return desk.f.count(table); }
 
-// A write that fails from now on: "BEFORE UPDATE ON ROOM" and the like.
-void failOn(TestDatabase &db, const QString &trigger, const QString &failure)
-{
-    db.failWrites(QStringLiteral("failing"), trigger.section(QStringLiteral(" ON "), 0, 0),
-                  trigger.section(QStringLiteral(" ON "), 1), QString(), failure);
-}
-
 // The audit rows as "staff|action|keys|text", oldest first.
 QStringList auditRows(BookingDesk &desk)
 {
@@ -603,16 +596,18 @@ void TestBookingForm::bookingChecks()
 
 void TestBookingForm::failingBookingStepRollsBack_data()
 {
-    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("timing");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("failure");
     // The steps after the reservation has been written: marking the room, the audit row.
-    QTest::newRow("room") << "BEFORE UPDATE ON ROOM" << "room locked";
-    QTest::newRow("audit") << "BEFORE INSERT ON AUDIT_LOG" << "audit full";
+    QTest::newRow("room") << "BEFORE UPDATE" << "ROOM" << "room locked";
+    QTest::newRow("audit") << "BEFORE INSERT" << "AUDIT_LOG" << "audit full";
 }
 
 void TestBookingForm::failingBookingStepRollsBack()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, timing);
+    QFETCH(QString, table);
     QFETCH(QString, failure);
     BookingDesk desk;
     const KnownCustomer known = addKnownCustomer(desk);
@@ -620,7 +615,7 @@ void TestBookingForm::failingBookingStepRollsBack()
     const LineControls line{form.get(), 1};
     line.callFrom(QStringLiteral("1") + known.phone2);
     line.chooseStart(QStringLiteral("牡丹厅"), Today, 12, 0);
-    failOn(desk.db, trigger, failure);
+    desk.db.failWrites(QStringLiteral("failing"), timing, table, QString(), failure);
     const int before = count(desk, QStringLiteral("DESTINE"));
     line.click("spbLog");
     QCOMPARE(desk.db.messages.shown.size(), 2);
@@ -635,7 +630,7 @@ void TestBookingForm::failingBookingStepRollsBack()
     QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
 
     // Once the step can be done again the same booking goes through.
-    desk.db.allowWrites(QStringLiteral("failing"), trigger.section(QStringLiteral(" ON "), 1));
+    desk.db.allowWrites(QStringLiteral("failing"), table);
     desk.db.messages.clear();
     line.click("spbLog");
     QCOMPARE(desk.db.messages.texts(), QStringList({"处理成功！"}));
@@ -730,15 +725,16 @@ void TestBookingForm::saveChecks()
 
 void TestBookingForm::failedSaveBooksNobody_data()
 {
-    QTest::addColumn<QString>("trigger");
-    // The steps after the new file has been written: the recommender link, the audit row.
-    QTest::newRow("link") << "BEFORE INSERT ON SERV_RECOMMEND";
-    QTest::newRow("audit") << "BEFORE INSERT ON AUDIT_LOG";
+    QTest::addColumn<QString>("table");
+    // The steps after the new file has been written (each an insert): the recommender link, the
+    // audit row.
+    QTest::newRow("link") << "SERV_RECOMMEND";
+    QTest::newRow("audit") << "AUDIT_LOG";
 }
 
 void TestBookingForm::failedSaveBooksNobody()
 {
-    QFETCH(QString, trigger);
+    QFETCH(QString, table);
     BookingDesk desk;
     const KnownCustomer known = addKnownCustomer(desk);
     auto form = desk.open();
@@ -749,7 +745,7 @@ void TestBookingForm::failedSaveBooksNobody()
     line.box("cmbSex")->setCurrentIndex(0);
     line.box("cmbRecommend")->setCurrentIndex(0);
     // A later step fails: the new file must go with it.
-    failOn(desk.db, trigger, QStringLiteral("refused"));
+    desk.db.failWrites(QStringLiteral("failing"), QStringLiteral("BEFORE INSERT"), table);
     const int customers = count(desk, QStringLiteral("SERVICE"));
     line.click("spbSave");
     QCOMPARE(desk.db.messages.texts().last(), QStringLiteral("保存失败！"));

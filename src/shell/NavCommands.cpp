@@ -1,6 +1,7 @@
 #include "NavCommands.h"
 
 #include "FunctionTable.h"
+#include "UnitMain.h"
 
 namespace {
 
@@ -170,6 +171,44 @@ MenuItemSpec item(const char *text, QKeySequence shortcut = {})
 QString NavCommand::functionName() const
 {
     return gated() ? FunctionName(group, item) : QString();
+}
+
+QString NavCommand::openedClass() const
+{
+    switch (kind) {
+    case K::OpenForm:
+    case K::Booking:
+    case K::Comments:
+    case K::History:
+    case K::AdminForm:
+        return target;
+    case K::OpenList:
+    case K::FrontDeskAction:
+        return TfrmMain::DestineListClass;
+    case K::OpenBoard:
+    case K::FreshBoard:
+        return TfrmMain::RoomBoardClass;
+    case K::ShowPanel:
+    case K::Calendar: // its day click opens a day's list, behind that list's own gate
+    case K::Exit:
+    case K::Maintenance:
+        break;
+    }
+    return {};
+}
+
+WorkFormRight WorkFormRightOf(const QString &className)
+{
+    WorkFormRight right;
+    for (const NavCommand &command : NavCommands()) {
+        if (command.openedClass() != className || command.kind == K::AdminForm)
+            continue;
+        if (!command.gated())
+            right.everyone = true;
+        else if (!right.functions.contains(command.functionName()))
+            right.functions.append(command.functionName());
+    }
+    return right;
 }
 
 const QList<NavCommand> &NavCommands()

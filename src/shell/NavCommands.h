@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What a command of the main window does (see TfrmMain::RunCommand).
 enum class CommandKind {
@@ -33,12 +34,21 @@ struct NavCommand {
 
     bool gated() const { return group >= 0; }
     QString functionName() const;
+    // The working form the command embeds, or empty text.
+    QString openedClass() const;
 };
 
 // Every command of the left column, the navigation panels, the toolbar and the two menus.
 const QList<NavCommand> &NavCommands();
 // The command of a control, or nullptr.
 const NavCommand *FindNavCommand(const QString &control);
+
+// Who may have a working form embedded, read from the commands that open it.
+struct WorkFormRight {
+    bool everyone = false;  // a command without a gate opens it (the room board)
+    QStringList functions;  // otherwise a grant of any of these; none: administrators only
+};
+WorkFormRight WorkFormRightOf(const QString &className);
 
 // A menu item: its text, shortcut and command control (looked up in NavCommands()).
 struct MenuItemSpec {

@@ -567,6 +567,9 @@ void TfrmMain::CountCalendarMonth()
 
 void TfrmMain::calendarDayClicked()
 {
+    // Asked before the embedded form is closed, so a refusal leaves everything as it was.
+    if (!passWorkFormGate(DestineListClass))
+        return;
     calendar->hide();
     CloseWorkForm();
     if (openWorkForm(DestineListClass))
@@ -638,7 +641,14 @@ void TfrmMain::timeDdTimer()
     // Until the board is part of the program this check is all a tick costs.
     if (!FormRegistry::contains(className))
         return;
-    if (ShowWorkForm(className)) {
+    const bool opened = ShowWorkForm(className);
+    if (gateRefused && !startForm.isEmpty()) {
+        // Not this member's form (the gate said so): the board, where everyone starts, at the
+        // next tick.
+        startForm.clear();
+        return;
+    }
+    if (opened) {
         // The forms of a day open for today, as the navigation opens them.
         if (className == RoomBoardClass)
             QMetaObject::invokeMethod(currentForm, "OpenRoomBoard", Q_ARG(QString, QStringLiteral("1")));
@@ -655,15 +665,28 @@ QWidget *TfrmMain::CreateFormByClassName(const QString &className, QString *erro
     return FormRegistry::create(className, error);
 }
 
+// Every working form passes here, whoever asks for it (navigation, start-up, --form, the
+// calendar, another form): a member who is not an administrator needs a grant of a function
+// that opens it; a form no function opens is for administrators only.
+bool TfrmMain::passWorkFormGate(const QString &className)
+{
+    const WorkFormRight right = WorkFormRightOf(className);
+    gateRefused = !right.everyone && !PassAnyFunctionGate(right.functions);
+    return !gateRefused;
+}
+
 bool TfrmMain::ShowWorkForm(const QString &className)
 {
     lastError.clear();
+    gateRefused = false;
     DbConnection &conn = mainConnection();
     if (!conn.connected() && !conn.open()) {
         lastError = conn.lastError();
         return false;
     }
     if (currentForm && currentClass == className)
+        return false;
+    if (!passWorkFormGate(className))
         return false;
     if (currentForm) {
         hostClosing = true;

@@ -52,6 +52,8 @@ public:
     QWidget *CurrentWorkForm() const { return currentForm; }
     QString CurrentWorkFormClass() const { return currentForm ? currentClass : QString(); }
     QString workFormError() const { return lastError; }
+    // The last ShowWorkForm was refused by the function gate (which told the user).
+    bool workFormRefused() const { return gateRefused; }
 
     // A new, parentless form of the class, or nullptr with the reason in *error.
     static QWidget *CreateFormByClassName(const QString &className, QString *error = nullptr);
@@ -107,6 +109,7 @@ private:
     void connectCommand(QAbstractButton *button);
     // ShowWorkForm that tells the user why a form could not be opened.
     bool openWorkForm(const QString &className);
+    bool passWorkFormGate(const QString &className);
     void openForDay(const QString &className, const char *opener);
     void frontDeskAction(const QString &actionButton);
     void calendarDayClicked();
@@ -130,6 +133,7 @@ private:
     QString lastError;
     QString startForm;
     bool hostClosing = false;
+    bool gateRefused = false;
     bool forwardingClose = false;
     bool endRequested = false;
 

@@ -8,6 +8,16 @@
 
 TPFunctionInfoObj::TPFunctionInfoObj() = default;
 
+namespace {
+
+void showRefusal()
+{
+    appMessages().show({QStringLiteral("您无权限操作,请与管理员联系！"), QStringLiteral("提示"),
+                        MessageIcon::Warning, int(MessageButton::Ok)});
+}
+
+} // namespace
+
 bool TPFunctionInfoObj::CheckFunctionRight(int managerId, const QString &functionName)
 {
     const bool granted = sql.OpenQuery(QStringLiteral(
@@ -19,9 +29,20 @@ bool TPFunctionInfoObj::CheckFunctionRight(int managerId, const QString &functio
          {QStringLiteral("valid"), StateCode::Valid}})
         && sql.Query().next();
     if (!granted)
-        appMessages().show({QStringLiteral("您无权限操作,请与管理员联系！"), QStringLiteral("提示"),
-                          MessageIcon::Warning, int(MessageButton::Ok)});
+        showRefusal();
     return granted;
+}
+
+QStringList TPFunctionInfoObj::GrantedFunctions(int managerId)
+{
+    QStringList names;
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT FUNCTION_NAME FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :managerId AND STATE = :valid"),
+            {{QStringLiteral("managerId"), managerId}, {QStringLiteral("valid"), StateCode::Valid}}))
+        return names;
+    while (sql.Query().next())
+        names.append(sql.Query().value(0).toString());
+    return names;
 }
 
 void TPFunctionInfoObj::ListFunctions(int managerId, ResultGrid &grid)
@@ -90,4 +111,21 @@ bool PassFunctionGate(const QString &functionName)
     TPFunctionInfoObj fallback;
     TPFunctionInfoObj &rights = FunctionRights() ? *FunctionRights() : fallback;
     return rights.CheckFunctionRight(state.UserId.toInt(), functionName);
+}
+
+bool PassAnyFunctionGate(const QStringList &functionNames)
+{
+    const AppState &state = appState();
+    if (state.isAdministrator())
+        return true;
+    if (!functionNames.isEmpty()) {
+        TPFunctionInfoObj fallback;
+        TPFunctionInfoObj &rights = FunctionRights() ? *FunctionRights() : fallback;
+        const QStringList granted = rights.GrantedFunctions(state.UserId.toInt());
+        for (const QString &name : functionNames)
+            if (granted.contains(name))
+                return true;
+    }
+    showRefusal();
+    return false;
 }

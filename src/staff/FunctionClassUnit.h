@@ -15,6 +15,9 @@ public:
 
     // True when the staff member holds a valid grant of the function; otherwise shows the refusal.
     bool CheckFunctionRight(int managerId, const QString &functionName);
+    // The functions the staff member holds a valid grant of; nothing is shown (a failed query
+    // has told the user and holds none).
+    QStringList GrantedFunctions(int managerId);
     void ListFunctions(int managerId, ResultGrid &grid);
     bool AddFunction(const TPFunction &grant);
     bool DeleteFunction(const TPFunction &grant);
@@ -33,3 +36,6 @@ void setFunctionRights(TPFunctionInfoObj *rights);
 // The gate every command of the main window passes: administrators pass without a query,
 // everyone else needs a valid grant of the function.
 bool PassFunctionGate(const QString &functionName);
+// The same gate for what several functions open: a grant of any one of them passes; with none
+// named, only administrators pass. One refusal at most.
+bool PassAnyFunctionGate(const QStringList &functionNames);

@@ -175,7 +175,11 @@ void TestNavigation::everyCommand()
     TfrmMain main;
     main.resize(1024, 768);
     main.show();
+    // The holder belongs to no function: embedded as an administrator would.
+    const QString type = appState().UserType;
+    appState().UserType = QStringLiteral("A");
     QVERIFY(main.ShowWorkForm(QStringLiteral("TstHolder")));
+    appState().UserType = type;
     QWidget *holder = main.CurrentWorkForm();
     db.messages.answers = {MessageButton::No}; // the exit question, when asked
 

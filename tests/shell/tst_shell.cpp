@@ -87,6 +87,11 @@ public slots:
 TALVORI_REGISTER_FORM(TstPlainForm)
 TALVORI_REGISTER_FORM(TstRefusingForm)
 
+// The test forms belong to no function: only an administrator may have them embedded.
+struct AdministratorDatabase : TestDatabase {
+    AdministratorDatabase() { appState().UserType = QStringLiteral("A"); }
+};
+
 const QString QuoteRefused = QStringLiteral("用户名或密码中不允许输入单引号,请重新输入!");
 const QString WrongPassword = QStringLiteral("用户名或密码错误!");
 const QString InvalidUser = QStringLiteral("用户为无效用户!");
@@ -150,7 +155,7 @@ private slots:
 
 void TestShell::askingForTheEmbeddedClassKeepsTheForm()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     QVERIFY(main.ShowWorkForm("TstPlainForm"));
     auto *form = static_cast<TstPlainForm *>(main.CurrentWorkForm());
@@ -166,7 +171,7 @@ void TestShell::askingForTheEmbeddedClassKeepsTheForm()
 
 void TestShell::anotherClassFreesARefusingForm()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     QVERIFY(main.ShowWorkForm("TstRefusingForm"));
     QPointer<QWidget> refusing = main.CurrentWorkForm();
@@ -179,7 +184,7 @@ void TestShell::anotherClassFreesARefusingForm()
 
 void TestShell::formClosingItselfObeysItsOwnHandler()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     QVERIFY(main.ShowWorkForm("TstRefusingForm"));
     auto *refusing = static_cast<TstRefusingForm *>(main.CurrentWorkForm());
@@ -204,7 +209,7 @@ void TestShell::formClosingItselfObeysItsOwnHandler()
 
 void TestShell::unknownClassIsAnErrorTheCallerSees()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     QVERIFY(main.ShowWorkForm("TstPlainForm"));
     QPointer<QWidget> previous = main.CurrentWorkForm();
@@ -219,7 +224,7 @@ void TestShell::unknownClassIsAnErrorTheCallerSees()
 
 void TestShell::navPanelsShowOneAtATime()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     main.resize(1200, 800);
     main.show();
@@ -244,7 +249,7 @@ void TestShell::navPanelsShowOneAtATime()
 
 void TestShell::exitAnsweredNoKeepsEverything()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     main.show();
     QVERIFY(main.ShowWorkForm("TstPlainForm"));
@@ -265,7 +270,7 @@ void TestShell::exitAnsweredNoKeepsEverything()
 
 void TestShell::exitAnsweredYesFreesFormAndRights()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     main.show();
     QVERIFY(main.ShowWorkForm("TstRefusingForm"));
@@ -447,9 +452,10 @@ void TestShell::frontDeskToolbarOpensTheListThenActs()
     auto *getBill = main.findChild<QToolButton *>(QStringLiteral("spbGetBill"));
 
     // Nobody without the right: refused, the open form stays.
+    appState().UserType = QStringLiteral("A");
+    QVERIFY(main.ShowWorkForm(QStringLiteral("TstPlainForm")));
     appState().UserType = QStringLiteral("B");
     appState().UserId = QStringLiteral("42");
-    QVERIFY(main.ShowWorkForm(QStringLiteral("TstPlainForm")));
     getBill->click();
     QCOMPARE(main.CurrentWorkFormClass(), QStringLiteral("TstPlainForm"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("您无权限操作,请与管理员联系！")});
@@ -492,7 +498,7 @@ void TestShell::startProgramAndExit()
 
 void TestShell::enterMovesFocusExceptInMemo()
 {
-    TestDatabase db;
+    AdministratorDatabase db;
     TfrmMain main;
     main.resize(900, 600);
     QVERIFY(activate(main));

@@ -18,9 +18,10 @@ QString storedTime(const QDateTime &when)
     return DbDates::dateTime(when.isNull() ? appClock().now() : when);
 }
 
-// A line's discount fee: the share of its price that the card rate takes off.
+// A line's discount fee: the share of its price that the card rate takes off. Its constant is
+// written as a real number, so the column is typed as one whatever the first line holds.
 const QString DiscountFee = QStringLiteral(
-    "CASE WHEN COALESCE(B.FEE_CHARGE, 0) = 0 THEN 0 "
+    "CASE WHEN COALESCE(B.FEE_CHARGE, 0) = 0 THEN 0.0 "
     "ELSE B.UNIT_CHARGE * B.RESOURCE_NUM * (1 - B.FEE_CHARGE) END");
 
 // The columns of a bill line in every line listing (B the line, C its consumption record).
@@ -39,6 +40,13 @@ const QString PaidLineJoins = QStringLiteral(
     " FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID"
     " JOIN CONSUME C ON C.BILL_ID = B.BILL_ID"
     " JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID");
+
+// The money columns of the line listings ("单价", "折扣费", "手写金额" once the two hidden
+// fields are left out), of the sold-line listings and of the cost listings.
+const ColumnSet LineMoney{3, 8, 9};
+const ColumnSet SoldMoney{3, 6, 7};
+const ColumnSet CostMoney{4, 5, 7, 8, 9, 10};
+const ColumnSet CostByGroupMoney{3, 4, 5, 6};
 
 } // namespace
 
@@ -251,7 +259,7 @@ bool TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(" FROM BILL B LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
                               "WHERE C.DESTINE_ID = :destineId ORDER BY B.ROW_ID"),
-         {{"destineId", destineId}}, {1, 2});
+         {{"destineId", destineId}}, {1, 2}, {}, LineMoney);
 }
 
 bool TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
@@ -266,7 +274,7 @@ bool TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
           {"ownWord", StateWords::groupFlag(StateCode::OwnAccount)},
           {"mergedWord", StateWords::groupFlag(StateCode::Combined)},
           {"account", account}},
-         {1, 2});
+         {1, 2}, {}, LineMoney);
 }
 
 bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
@@ -281,12 +289,12 @@ bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
                  + QStringLiteral(" WHERE 1 = 1") + lines.where + order,
              // Amounts to the cent: a discount fee is a product of binary fractions
              // (6.00000000000001) that nobody wants to read.
-             lines.params, {}, {}, {3, 6, 7});
+             lines.params, {}, {}, SoldMoney);
     return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID") + paidLines
              + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + lines.where + order,
-         lines.params, {1, 2, 8, 9, 12, 13});
+         lines.params, {1, 2, 8, 9, 12, 13}, {}, SoldMoney);
 }
 
 bool TBillInfoObj::ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
@@ -323,7 +331,8 @@ bool TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
     return listSold(grid, paidLinesInMonth(month));
 }
 
-bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const ColumnSet &hidden)
+bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const ColumnSet &hidden,
+                            const ColumnSet &money)
 {
     return showList(sql, grid,
          QStringLiteral("SELECT G.GROUP_NAME AS \"消费类别\", B.RESOURCE_NAME AS \"消费项目\", R.UNIT AS \"单位\", "
@@ -335,12 +344,12 @@ bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const 
                               " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1")
              + lines.where
              + QStringLiteral(" ORDER BY ZHKEY(G.GROUP_NAME), ZHKEY(B.RESOURCE_NAME), B.ROW_ID"),
-         lines.params, hidden);
+         lines.params, hidden, {}, money);
 }
 
 bool TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
 {
-    return listCost(grid, paidLinesInRange(firstDay, lastDay, filter), {});
+    return listCost(grid, paidLinesInRange(firstDay, lastDay, filter), {}, CostMoney);
 }
 
 bool TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
@@ -348,7 +357,7 @@ bool TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay,
 {
     LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
     addEquals(lines.where, lines.params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
-    return listCost(grid, lines, {2, 3, 4, 5});
+    return listCost(grid, lines, {2, 3, 4, 5}, CostByGroupMoney);
 }
 
 bool TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)
@@ -365,7 +374,7 @@ bool TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay,
              + where
              + QStringLiteral(" GROUP BY P.PAY_METHOD, M.PAY_METHOD_NAME, C.ROOM_NAME "
                               "ORDER BY P.PAY_METHOD, M.PAY_METHOD_NAME COLLATE ZH, C.ROOM_NAME COLLATE ZH"),
-         params, {1});
+         params, {1}, {}, {3});
 }
 
 // ---- TBillAccountInfoObj ----

@@ -162,8 +162,8 @@ public:
     bool ListAccountLines(int account, ResultGrid &grid);
 
     // With it set, the sold-line listings select only the columns the grid shows, without the
-    // hidden fields, and show "单价", "折扣费" and "手写金额" as money (two decimals): the
-    // reports read nothing else, and a month of lines then fills the grid in half the time.
+    // hidden fields: the reports read nothing else, and a month of lines then fills the grid in
+    // half the time. Every listing shows its prices and amounts as money (two decimals).
     void setShownColumnsOnly(bool on) { shownOnly = on; }
 
     // Lines of reservations paid with a start time from firstDay to the end of lastDay, by
@@ -196,7 +196,8 @@ public:
 
 private:
     bool listSold(ResultGrid &grid, const BillingSql::LineSelection &lines);
-    bool listCost(ResultGrid &grid, const BillingSql::LineSelection &lines, const ColumnSet &hidden);
+    bool listCost(ResultGrid &grid, const BillingSql::LineSelection &lines, const ColumnSet &hidden,
+                  const ColumnSet &money);
 
     TPublic sql;
     TBill record;

@@ -150,6 +150,11 @@ void appendField(SumGridModel::Line &line, const QVariant &value, FieldKind kind
     }
     char buffer[420];
     bool ok = false;
+    // A value that carries a fraction is shown as one, whatever its column was typed as: SQLite
+    // types an expression column by its first row, so a discount fee of 0 there made 31.5 an
+    // integer (32) in every later row.
+    if (kind == FieldKind::Integer && value.typeId() == QMetaType::Double)
+        kind = FieldKind::Floating;
     if (kind == FieldKind::Floating) {
         const double number = value.toDouble(&ok);
         if (ok) {
@@ -401,20 +406,23 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
         const QSqlField field = record.field(i);
         const QString name = dialect.fieldName(field.name());
         const QMetaType::Type type = QMetaType::Type(field.metaType().id());
-        const bool floating = type == QMetaType::Double || type == QMetaType::Float;
         const bool integer = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
             || type == QMetaType::ULongLong;
+        bool floating = type == QMetaType::Double || type == QMetaType::Float;
+        const int column = inSet(m_hiddenFields, i + 1) ? 0 : int(titles.size());
+        // A money column is a number by what it means, never by what its first row held.
+        const bool money = column > 0 && inSet(m_moneyColumns, column);
+        floating = floating || money;
         fields[i].kind = floating ? FieldKind::Floating : integer ? FieldKind::Integer : FieldKind::Text;
-        if (inSet(m_hiddenFields, i + 1)) {
+        if (column == 0) {
             m_hiddenNames.append(name.trimmed());
             continue;
         }
-        const int column = int(titles.size());
         fields[i].column = column;
-        fields[i].money = inSet(m_moneyColumns, column);
+        fields[i].money = money;
         titles.append(name);
-        const bool character = type == QMetaType::QString || type == QMetaType::QByteArray
-            || type == QMetaType::UnknownType;
+        const bool character = !money
+            && (type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::UnknownType);
         if (character && column <= 255)
             m_textColumns.insert(column);
         // Width units: characters need up to 20, integers 10, floating-point values count 9.
@@ -447,6 +455,8 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     if (hidden)
         m_hiddenValues.emplace_back(); // row 0
     const int limit = qMax(0, rowLimit);
+    // Money is summed from the values, not from their texts rounded to the cent.
+    std::vector<double> moneySums(fieldCount, 0.0);
     int reserve = 64; // a row's text length, guessed from the row before
     for (int i = 1; i <= limit && hasRow; ++i) {
         SumGridModel::Line line;
@@ -459,7 +469,14 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
                 hiddenLine.append(fieldText(dataSet.value(f), field.kind));
                 continue;
             }
-            appendField(line, dataSet.value(f), field.kind, field.money);
+            const QVariant value = dataSet.value(f);
+            if (field.money && !value.isNull()) {
+                bool ok = false;
+                const double number = value.toDouble(&ok);
+                if (ok)
+                    moneySums[f] += number;
+            }
+            appendField(line, value, field.kind, field.money);
         }
         reserve = int(line.text.size()) + 16;
         rows.push_back(std::move(line));
@@ -470,6 +487,10 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     }
 
     m_model->reset(std::move(rows), columns);
+    m_exactSums.clear();
+    for (int f = 0; f < fieldCount; ++f)
+        if (fields[f].money)
+            m_exactSums.insert(fields[f].column, moneySums[f]);
     m_marks = QList<int>(m_model->gridRows(), 0);
     m_currentSelect = 0;
     setColumnWidth(0, qMax(columnWidth(0), RowNumberWidth));
@@ -589,6 +610,10 @@ bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countCo
                 totals[c] += 1;
         }
     }
+    // A money column sums what the rows held, so no rounding to the cent adds up in the total.
+    for (auto sum = m_exactSums.constBegin(); sum != m_exactSums.constEnd(); ++sum)
+        if (sum.key() < columns && inSet(m_sumColumns, sum.key()))
+            totals[sum.key()] = sum.value();
     QStringList line(columns);
     if (columns > 1)
         line[1] = TotalLabel;
@@ -619,6 +644,7 @@ void TSumGrid::ClearGrid()
     m_model->reset(std::move(rows), 2);
     m_marks.clear();
     m_currentSelect = 0;
+    m_exactSums.clear();
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -661,6 +687,7 @@ int TSumGrid::ColCount() const { return m_model->gridColumns(); }
 
 void TSumGrid::setRowCount(int rows)
 {
+    m_exactSums.clear();
     m_model->resize(rows, ColCount());
     if (!m_hiddenValues.empty())
         m_hiddenValues.resize(m_model->gridRows());
@@ -670,7 +697,24 @@ void TSumGrid::setColCount(int columns) { m_model->resize(RowCount(), columns); 
 
 QString TSumGrid::Cells(int col, int row) const { return m_model->cell(col, row); }
 
-void TSumGrid::setCells(int col, int row, const QString &text) { m_model->setCell(col, row, text); }
+void TSumGrid::setCells(int col, int row, const QString &text)
+{
+    // A money cell written by hand: its column's total is read from the texts again.
+    if (row >= 1 && row < RowCount())
+        m_exactSums.remove(col);
+    m_model->setCell(col, row, text);
+}
+
+double TSumGrid::Total(int col) const
+{
+    if (m_sumColumns.isEmpty() || !inSet(m_sumColumns, col) || RowCount() < 2)
+        return 0;
+    const auto exact = m_exactSums.constFind(col);
+    if (exact != m_exactSums.constEnd())
+        return exact.value();
+    double value = 0;
+    return readNumber(Cells(col, RowCount() - 1), &value) ? value : 0;
+}
 
 QStringList TSumGrid::RowTexts(int row) const
 {

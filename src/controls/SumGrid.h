@@ -3,6 +3,7 @@
 #include "ResultGrid.h"
 
 #include <QColor>
+#include <QHash>
 #include <QRect>
 #include <QStringList>
 #include <QTableView>
@@ -56,7 +57,11 @@ public:
 
     // Appends the total row (" 合计" in column 1). Returns false, after showing the conversion
     // error, when a cell of a sum column is not a number; the rows summed so far stay.
+    // A money column's total is the sum of its rows' values, not of their texts rounded to the
+    // cent (unless a cell of it was written by hand since the fill).
     bool AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countColumns);
+    // The total row's figure of a sum column as a number (money unrounded); 0 without one.
+    double Total(int col) const;
 
     // Two rows, two columns, every cell empty, no marks.
     void ClearGrid();
@@ -178,6 +183,7 @@ private:
 
     ColumnSet m_linkColumns, m_rightColumns, m_moneyColumns, m_textColumns, m_sumColumns,
         m_hiddenFields;
+    QHash<int, double> m_exactSums;           // money column -> the sum of its values at the fill
     QStringList m_hiddenNames;                // trimmed names of the hidden fields, field order
     std::vector<QStringList> m_hiddenValues;  // index = grid row; empty without hidden fields
     QList<int> m_marks;          // index = grid row

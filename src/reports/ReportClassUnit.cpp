@@ -97,14 +97,14 @@ std::optional<TChartValues> TReportInfoObj::TopSellingItems(const QDate &firstDa
     if (!sql.OpenQuery(
             QStringLiteral("SELECT MAX(B.RESOURCE_NAME) AS ITEM_NAME, SUM(CASE WHEN M.PAY_TYPE = :charged "
                            "THEN B.UNIT_CHARGE * B.RESOURCE_NUM WHEN M.PAY_TYPE = :refund "
-                           "THEN -B.UNIT_CHARGE * B.RESOURCE_NUM ELSE 0 END) AS GOODS "
+                           "THEN -B.UNIT_CHARGE * B.RESOURCE_NUM ELSE 0.0 END) AS GOODS "
                            "FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID "
                            "JOIN CONSUME C ON C.BILL_ID = B.BILL_ID JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID "
                            "LEFT JOIN DO_METHOD M ON M.DO_METHOD = B.DO_METHOD WHERE 1 = 1")
                 + lines.where
                 + QStringLiteral(" GROUP BY B.RESOURCE_ID, B.RESOURCE_NAME HAVING SUM(CASE WHEN M.PAY_TYPE = :charged "
                                  "THEN B.UNIT_CHARGE * B.RESOURCE_NUM WHEN M.PAY_TYPE = :refund "
-                                 "THEN -B.UNIT_CHARGE * B.RESOURCE_NUM ELSE 0 END) > 0 "
+                                 "THEN -B.UNIT_CHARGE * B.RESOURCE_NUM ELSE 0.0 END) > 0 "
                                  "ORDER BY GOODS DESC, ITEM_NAME LIMIT :count"),
             lines.params))
         return std::nullopt;

@@ -491,7 +491,7 @@ void TestBillingForms::hostViewShowsTheWholeAccount()
     // The total row: goods 2 x 88 + 66 + 66, the hand-written 3.
     QCOMPARE(bill->GetCellByTitle(4, QStringLiteral("编号")), QStringLiteral("合计"));
     QCOMPARE(bill->GetCellByTitle(4, QStringLiteral("单价")), QStringLiteral("308"));
-    QCOMPARE(bill->GetCellByTitle(4, QStringLiteral("手写金额")), QStringLiteral("3"));
+    QCOMPARE(bill->GetCellByTitle(4, QStringLiteral("手写金额")), QStringLiteral("3.00"));
     QVERIFY(!grid(&view, "SG_GroupBill")->isHidden());
     QCOMPARE(columnOf(grid(&view, "SG_GroupBill"), QStringLiteral("房间名称")), QStringList{QStringLiteral("芙蓉厅")});
     QCOMPARE(control<QLineEdit>(&view, QStringLiteral("edtBillId"))->text(), QString::number(r.bill));

@@ -31,6 +31,8 @@ private slots:
     void moneyFormatOfNumbers();
     void moneyColumnOfNumberField_data();
     void moneyColumnOfNumberField();
+    void numberColumnTypedByItsFirstRow();
+    void moneyTotalsComeFromTheValues();
     void totalRowSumsAndCounts();
     void nonNumericCellsAreReportedNotFatal();
     void sortKeepsTotalRowRowNumbersAndMarks();
@@ -273,6 +275,50 @@ void TestSumGrid::moneyColumnOfNumberField()
     TSumGrid grid;
     grid.ShowDataSet(q, AllRows, {}, {1}, {1});
     QCOMPARE(grid.Cells(1, 1), shown);
+}
+
+// SQLite types an expression column by its first row: a first 0 made the column an integer one.
+void TestSumGrid::numberColumnTypedByItsFirstRow()
+{
+    const QString sql = QStringLiteral("SELECT 0 AS 折扣费, 'a' AS 名称 UNION ALL SELECT 31.5, 'b' "
+                                       "UNION ALL SELECT 23.5, 'c'");
+    TSumGrid grid;
+    QSqlQuery q = query(sql);
+    grid.ShowDataSet(q, AllRows);
+    QCOMPARE(grid.RowTexts(2).at(1), QStringLiteral("31.5"));
+    QCOMPARE(grid.RowTexts(3).at(1), QStringLiteral("23.5"));
+    // As money, the column is a number whatever its first row held: two decimals, sorted as numbers.
+    grid.ShowDataSet(q = query(sql), AllRows, {}, {1});
+    QCOMPARE((QStringList{grid.Cells(1, 1), grid.Cells(1, 2), grid.Cells(1, 3)}),
+             QStringList({"0.00", "31.50", "23.50"}));
+    QVERIFY(!grid.TextColumns().contains(1));
+    QVERIFY(grid.SortColumn(1, false));
+    QCOMPARE((QStringList{grid.Cells(2, 1), grid.Cells(2, 2), grid.Cells(2, 3)}), QStringList({"b", "c", "a"}));
+    QVERIFY(grid.AddTotalRow({1}, {}));
+    QCOMPARE(grid.Cells(1, 4), QStringLiteral(" 合计"));
+    QVERIFY(messages.shown.isEmpty());
+}
+
+// Each cell shows its amount to the cent; the total adds up the amounts, not the rounded texts.
+void TestSumGrid::moneyTotalsComeFromTheValues()
+{
+    TSumGrid grid;
+    QSqlQuery q = query(QStringLiteral("SELECT 'x' AS 名称, 1.005 AS 金额 UNION ALL SELECT 'y', 1.005"));
+    grid.ShowDataSet(q, AllRows, {}, {2});
+    QCOMPARE(grid.Cells(2, 1), QStringLiteral("1.00"));
+    QCOMPARE(grid.Cells(2, 2), QStringLiteral("1.00"));
+    QVERIFY(grid.AddTotalRow({2}, {}));
+    QCOMPARE(grid.Cells(2, 3), QStringLiteral("        2.01"));
+    QCOMPARE(grid.Total(2), 1.005 + 1.005);
+    QCOMPARE(grid.Total(1), 0.0); // not a sum column
+
+    // A cell written by hand since: its column's total follows the texts.
+    grid.ShowDataSet(q = query(QStringLiteral("SELECT 'x' AS 名称, 1.005 AS 金额 UNION ALL SELECT 'y', 1.005")),
+                     AllRows, {}, {2});
+    grid.setCells(2, 2, QStringLiteral("3.00"));
+    QVERIFY(grid.AddTotalRow({2}, {}));
+    QCOMPARE(grid.Cells(2, 3), QStringLiteral("        4.00"));
+    QCOMPARE(grid.Total(2), 4.0);
 }
 
 void TestSumGrid::totalRowSumsAndCounts()

@@ -198,7 +198,7 @@ void TestPayBill::openedByClassName()
             const int total = grid->RowCount() - 1;
             QCOMPARE(grid->Cells(1, total), QStringLiteral(" 合计"));
             QCOMPARE(grid->GetCellByTitle(total, QStringLiteral("单价")), QStringLiteral("350.00"));
-            QCOMPARE(grid->GetCellByTitle(total, QStringLiteral("手写金额")), QStringLiteral("8"));
+            QCOMPARE(grid->GetCellByTitle(total, QStringLiteral("手写金额")), QStringLiteral("8.00"));
             // Lines of the combined bill are drawn red.
             for (int row = 1; row < total; ++row) {
                 QColor colour = Qt::black;

@@ -178,6 +178,8 @@ private slots:
     void paymentRecordPrintoutPages();
     void cashierPrintout();
     void cashierPrintWithoutCashierPrintsNothing();
+    void totalsAreTheSumsOfTheLines_data();
+    void totalsAreTheSumsOfTheLines();
 };
 
 void TestReports::everyReportIsRegistered()
@@ -574,7 +576,7 @@ void TestReports::costReportProfit()
     TfrmCbSta form;
     setDays(&form, June14, June14);
     statistics(&form);
-    QCOMPARE(totalOf(&form, "成本金额"), QStringLiteral("36"));
+    QCOMPARE(totalOf(&form, "成本金额"), QStringLiteral("36.00"));
     // Without a group: the amounts due minus the cost.
     QCOMPARE(figures(&form), QStringList({"6", "20", "2", "1", "64"}));
 
@@ -606,7 +608,7 @@ void TestReports::paymentRecordReport()
     // "全部" lists by the day of payment; its figures go by the booked start.
     QCOMPARE(linesOf(form.get(), "名称"), QStringList({"现金", "刷卡"}));
     QCOMPARE(linesOf(form.get(), "使用单位"), QStringList({"101", "102"}));
-    QCOMPARE(totalOf(form.get(), "金额"), QStringLiteral("100"));
+    QCOMPARE(totalOf(form.get(), "金额"), QStringLiteral("100.00"));
     QCOMPARE(figures(form.get()).last(), QStringLiteral("40"));
 
     choose(methods, "现金");
@@ -690,7 +692,7 @@ void TestReports::paymentRecordPrintoutPages()
         const double top = i < 50 ? 26 + 5 * i : 26 + 5 * (i - 49);
         QVERIFY2(word->page == page && near(word->top, top),
                  qPrintable(QStringLiteral("line %1 on page %2 at %3").arg(i).arg(word->page).arg(word->top)));
-        QCOMPARE(doc.lineText(page, top), QStringLiteral("现金 R%1 10 1").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(doc.lineText(page, top), QStringLiteral("现金 R%1 10.00 1").arg(i, 2, 10, QLatin1Char('0')));
     }
     // The payment summary has no discount-fee or hand-written column: those labels stand alone.
     const auto card = doc.first("持卡折扣费:");
@@ -751,6 +753,111 @@ void TestReports::cashierPrintWithoutCashierPrintsNothing()
     click(&form, "spbPrint");
     QCOMPARE(db.messages.texts().size(), 2);
     QCOMPARE(printing.pdf.jobs, 0);
+}
+
+void TestReports::totalsAreTheSumsOfTheLines_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("choiceBox");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("payment"); // the payment column the report narrows by, empty: none
+    QTest::addColumn<QString>("goods");   // how the goods amount is written: "rounded", "plain", ""
+    QTest::newRow("daily") << "TfrmDaySta" << QString() << QString() << QString() << "rounded";
+    QTest::newRow("monthly") << "TfrmMonthSta" << QString() << QString() << QString() << "plain";
+    QTest::newRow("statistics") << "TfrmSta" << QString() << QString() << QString() << "plain";
+    QTest::newRow("staff") << "TfrmEmpSta" << "cmbStaff" << "王五" << "EARN_MANAGER" << "rounded";
+    QTest::newRow("cashier") << "TfrmSySta" << "cmbCashier" << "赵六" << "SY_MAN" << "rounded";
+    QTest::newRow("payment method") << "TfrmCardSta" << "cmbPayMethod" << "现金" << "PAY_METHOD" << "rounded";
+    QTest::newRow("cost") << "TfrmCbSta" << QString() << QString() << QString() << QString();
+}
+
+// A day whose first listed line has no discount and whose later lines carry fees to the cent:
+// every total the reports show is what SQL sums from the stored lines and payments.
+void TestReports::totalsAreTheSumsOfTheLines()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, choiceBox);
+    QFETCH(QString, choice);
+    QFETCH(QString, payment);
+    QFETCH(QString, goods);
+    TestDatabase db;
+    ReportFixture f(db);
+    Session session(db);
+    const int dishes = f.subgroup(f.dishes, QStringLiteral("海鲜"));
+    const int prawns = f.item(QStringLiteral("白灼虾"), 88, QStringLiteral("是"), dishes, 40); // listed first
+    const int fish = f.item(QStringLiteral("清蒸鱼"), 47, QStringLiteral("是"), dishes, 18.5);
+    // Evening, credited to 王五, taken by 赵六 in cash; the midday party by others, by card.
+    const int evening = f.visit(f.room101, "2026-06-14 18:00:00",
+                                {{prawns, 1}, {f.chicken, 1, 0, 0.75}, {fish, 1, 0, 0.5, 12.5}, {f.beer, 3, 0, 0.85},
+                                 {fish, 0.5, 0, 0.9, 0.25}, {f.beer, 1, f.free}, {f.chicken, 1, f.refund}});
+    f.pay(evening, {.due = 301, .method = f.cash, .when = "2026-06-14 21:00:00", .cardFee = 6.5, .roomFee = 20.5,
+                    .service = 27.36, .billDiscount = 3.5, .earnManager = f.waiter, .cashier = f.cashier});
+    const int midday = f.visit(f.room102, "2026-06-14 12:00:00", {{prawns, 2}, {fish, 1, 0, 0.65, 3.75}});
+    f.pay(midday, {.due = 190.45, .method = f.card, .when = "2026-06-14 13:30:00", .cardFee = 1.25, .roomFee = 10,
+                   .service = 4.5, .billDiscount = 0.5, .earnManager = f.writer, .cashier = f.writer});
+
+    std::unique_ptr<QWidget> report(FormRegistry::create(form));
+    QVERIFY(report);
+    if (report->findChild<QDateEdit *>("dtpBegin"))
+        setDays(report.get(), June14, June14);
+    if (!choiceBox.isEmpty())
+        choose(control<TComboKeyBox>(report.get(), choiceBox), choice);
+    statistics(report.get());
+    QVERIFY(db.messages.shown.isEmpty());
+    QVERIFY(!showsNoLines(report.get()));
+    QCOMPARE(linesOf(report.get(), "折扣费").first(), QStringLiteral("0.00"));
+
+    // The lines and payments the report selects, summed here.
+    SqlParams params{{"first", "2026-06-14 00:00:00"}, {"last", "2026-06-14 23:59:59"}};
+    QString narrowed;
+    if (!payment.isEmpty()) {
+        narrowed = QStringLiteral(" AND P.%1 = :narrow").arg(payment);
+        params.insert(QStringLiteral("narrow"), payment == "PAY_METHOD" ? f.cash : payment == "SY_MAN" ? f.cashier : f.waiter);
+    }
+    const auto lineSum = [&](const QString &expression) {
+        return db.value(QStringLiteral("SELECT SUM(%1) FROM BILL B JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
+                                       "JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID "
+                                       "JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID "
+                                       "LEFT JOIN DO_METHOD M ON M.DO_METHOD = B.DO_METHOD "
+                                       "LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID "
+                                       "WHERE D.PAY_STATE = 'JF4' AND D.PREPARE_TIME BETWEEN :first AND :last")
+                            .arg(expression) + narrowed, params).toDouble();
+    };
+    const auto paymentSum = [&](const char *column) {
+        return db.value(QStringLiteral("SELECT SUM(P.%1) FROM PAY_BILL P JOIN CONSUME C ON C.BILL_ID = P.BILL_ID "
+                                       "JOIN DESTINE D ON D.DESTINE_ID = C.DESTINE_ID "
+                                       "WHERE D.PAY_STATE = 'JF4' AND D.PREPARE_TIME BETWEEN :first AND :last")
+                            .arg(QLatin1String(column)) + narrowed, params).toDouble();
+    };
+    const auto money = [](double value) { return QString::asprintf("%.2f", value); };
+    const auto whole = [](double value) { return QString::number(std::nearbyint(value), 'f', 0); };
+    const double fees = lineSum("CASE WHEN B.FEE_CHARGE <> 0 THEN B.UNIT_CHARGE * B.RESOURCE_NUM * (1 - B.FEE_CHARGE) "
+                                "ELSE 0 END");
+    QVERIFY(fees > 0 && fees != std::round(fees * 10) / 10); // fees to the cent, not the tenth
+    QCOMPARE(totalOf(report.get(), "折扣费"), money(fees));
+    QCOMPARE(totalOf(report.get(), "手写金额"), money(lineSum("B.SERV_CHARGE")));
+    QCOMPARE(totalOf(report.get(), "数量"), QString::number(lineSum("B.RESOURCE_NUM")));
+    const double goodsAmount = lineSum("CASE WHEN M.PAY_TYPE = '0' THEN B.UNIT_CHARGE * B.RESOURCE_NUM "
+                                       "WHEN M.PAY_TYPE = '2' THEN -B.UNIT_CHARGE * B.RESOURCE_NUM ELSE 0 END");
+    if (goods == "rounded")
+        QCOMPARE(totalOf(report.get(), "单价"), whole(goodsAmount));
+    else if (goods == "plain")
+        QCOMPARE(totalOf(report.get(), "单价").toDouble(), std::round(goodsAmount * 100) / 100);
+
+    if (form == "TfrmSta")
+        return; // no figure row
+    QStringList sums;
+    for (const char *column : {"CARD_FEE_CHARGE", "ROOM_CHARGE", "PEC_CHARGE", "PEC_FEE_CHARGE"})
+        sums << whole(paymentSum(column));
+    if (form == "TfrmCbSta") {
+        const double cost = lineSum("R.CB_CHARGE * B.RESOURCE_NUM");
+        QCOMPARE(totalOf(report.get(), "成本金额"), money(cost));
+        QCOMPARE(totalOf(report.get(), "销售金额"), money(lineSum("B.UNIT_CHARGE * B.RESOURCE_NUM")));
+        sums << whole(paymentSum("DUE_CHARGE") - cost);
+    } else {
+        sums << whole(paymentSum("DUE_CHARGE"));
+    }
+    QCOMPARE(figures(report.get()), sums);
 }
 
 QTEST_MAIN(TestReports)

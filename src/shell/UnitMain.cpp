@@ -8,6 +8,7 @@
 #include "FormRegistry.h"
 #include "FunctionClassUnit.h"
 #include "Messages.h"
+#include "ModalRunner.h"
 #include "NavCommands.h"
 #include "QtProcessStarter.h"
 #include "StateCodes.h"
@@ -166,6 +167,19 @@ void setBackground(QWidget *widget, const QColor &colour)
 bool isPanel(const QWidget *widget)
 {
     return qobject_cast<const QFrame *>(widget) && !qobject_cast<const QLabel *>(widget);
+}
+
+// While a modal window runs, whoever opened it (a working form, as a rule) waits on the stack
+// under it, so the working form must stay: the refusal that says which window to close first,
+// or empty when none runs. Only the accessibility interface (or a timer) reaches the main
+// window then; a person's clicks go to the modal window.
+QString closeModalFirst()
+{
+    const QList<QWidget *> windows = runningModalWindows();
+    if (windows.isEmpty())
+        return {};
+    const QString title = windows.last()->windowTitle().trimmed();
+    return title.isEmpty() ? QStringLiteral("请先关闭打开的窗口！") : QStringLiteral("请先关闭“%1”窗口！").arg(title);
 }
 
 } // namespace
@@ -431,6 +445,10 @@ bool TfrmMain::RunCommand(const QString &control)
 
 void TfrmMain::RunCommand(const NavCommand &command)
 {
+    if (const QString refusal = closeModalFirst(); !refusal.isEmpty()) {
+        appMessages().inform(refusal);
+        return;
+    }
     const bool administrator = appState().isAdministrator();
     // Comments and history ask the gate only of non-administrators, and only then narrow the list.
     const bool ownGate = command.kind == CommandKind::Comments || command.kind == CommandKind::History;
@@ -689,6 +707,9 @@ bool TfrmMain::ShowWorkForm(const QString &className)
     if (!passWorkFormGate(className))
         return false;
     if (currentForm) {
+        lastError = closeModalFirst();
+        if (!lastError.isEmpty())
+            return false;
         hostClosing = true;
         currentForm->close();
         hostClosing = false;
@@ -732,6 +753,12 @@ void TfrmMain::CloseWorkForm()
 
 bool TfrmMain::WorkFormClose(QWidget *form, QCloseEvent *event)
 {
+    if (const QString refusal = closeModalFirst(); !refusal.isEmpty()) {
+        hostClosing = false;
+        event->ignore();
+        appMessages().inform(refusal);
+        return true;
+    }
     // The form's own close handler decides first (it may refuse, e.g. after asking the user).
     QCloseEvent own;
     own.setAccepted(true);
@@ -791,6 +818,11 @@ void TfrmMain::updateTitle()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    if (const QString refusal = closeModalFirst(); !refusal.isEmpty()) {
+        event->ignore();
+        appMessages().inform(refusal);
+        return;
+    }
     if (!appMessages().askYesNo(QStringLiteral("确定退出本系统吗？"), QStringLiteral("提示"))) {
         event->ignore();
         return;

@@ -60,7 +60,7 @@ QLabel *label(QWidget *parent, const QString &text, QWidget *buddy)
 
 std::optional<TChosenService> chooseCustomer(QWidget *parent)
 {
-    TfrmChooseServ picker(parent);
+    TfrmChooseServ picker(parent ? parent->window() : nullptr);
     if (picker.ChooseService() != QDialog::Accepted)
         return std::nullopt;
     return picker.GetChosenService();

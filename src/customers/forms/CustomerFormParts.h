@@ -29,7 +29,8 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &label, int 
 QDateEdit *dateEdit(QWidget *parent, const QString &name, const QString &label);
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy = nullptr);
 
-// Runs the customer picker modally; the chosen customer, or nothing when it was cancelled.
+// Runs the customer picker modally over parent's window; the chosen customer, or nothing when it
+// was cancelled.
 std::optional<TChosenService> chooseCustomer(QWidget *parent);
 
 // Runs the steps of one unit of work in one write transaction and commits. False when the

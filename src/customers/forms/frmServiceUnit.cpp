@@ -512,7 +512,7 @@ void TfrmSevice::SG_SERVDblClick(int, int row)
 
 void TfrmSevice::openHistory(int row)
 {
-    TfrmConsumeHistory history(this);
+    TfrmConsumeHistory history(window());
     history.ShowConsumeHistory(SG_SERV->GetCellByTitle(row, QStringLiteral("档案编号")).toInt());
 }
 

@@ -120,7 +120,7 @@ void TfrmSta::spbChooseServClick()
     cmbRoomType->setCurrentIndex(-1);
     cmbRoom->setCurrentIndex(-1);
     edtServName->clear();
-    TfrmChooseServ picker(this);
+    TfrmChooseServ picker(window());
     if (picker.ChooseService() != QDialog::Accepted)
         return;
     const std::optional<TChosenService> chosen = picker.GetChosenService();

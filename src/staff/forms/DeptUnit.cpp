@@ -362,7 +362,7 @@ void TDeptForm::BB_AdddeptClick()
     QTreeWidgetItem *parentItem = TreeVDept->currentItem();
     if (!parentItem)
         return;
-    TInDeptForm dialog(parentItem->text(0), TreeVDept->codes(), this);
+    TInDeptForm dialog(parentItem->text(0), TreeVDept->codes(), window());
     if (appModalRunner().run(dialog) != QDialog::Accepted)
         return;
     const QString parentCode = TDeptTree::codeOf(parentItem);
@@ -696,7 +696,7 @@ void TDeptForm::NewACCREDITClick()
         return;
     }
     // Nobody delegates to himself; the logged-in user is left out as well.
-    TFormNewACCREDIT dialog({currentUserId(), accreditFromId}, this);
+    TFormNewACCREDIT dialog({currentUserId(), accreditFromId}, window());
     if (appModalRunner().run(dialog) != QDialog::Accepted)
         return;
     {

@@ -1,5 +1,7 @@
 #include "QtMessages.h"
 
+#include "ModalRunner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -44,5 +46,6 @@ MessageButton QtMessages::show(const MessageBox &box)
 {
     QMessageBox dialog(toQtIcon(box.icon), box.caption, box.text, toQtButtons(box.buttons),
                        QApplication::activeWindow());
+    const ModalWindowScope running(&dialog);
     return fromQtButton(dialog.exec());
 }

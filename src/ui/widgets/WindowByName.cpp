@@ -18,7 +18,7 @@ WindowByName::WindowByName(const QString &className, QWidget *owner)
         return;
     }
     if (owner)
-        window->setParent(owner, window->windowFlags() | Qt::Dialog);
+        window->setParent(owner->window(), window->windowFlags() | Qt::Dialog);
 }
 
 WindowByName::~WindowByName() = default;

@@ -17,7 +17,8 @@ class QWidget;
 // the modal runner and returns the dialog's result; what it chose is read back as properties.
 class WindowByName {
 public:
-    // owner: the window it opens over (it becomes a dialog child of it); may be null.
+    // owner: the widget it opens over; the window shown becomes a dialog child of owner's window
+    // (never of an embedded form, which the main window may free); may be null.
     WindowByName(const QString &className, QWidget *owner);
     ~WindowByName();
     WindowByName(const WindowByName &) = delete;

@@ -17,7 +17,8 @@ public:
     QList<Step> steps;
     int runs = 0;
 
-    int run(QDialog &dialog) override
+protected:
+    int runModal(QDialog &dialog) override
     {
         ++runs;
         dialog.show();

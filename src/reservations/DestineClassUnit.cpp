@@ -143,16 +143,14 @@ bool TDestineInfoObj::DeleteDestine(int destineId)
                        {{QStringLiteral("id"), destineId}});
 }
 
-bool TDestineInfoObj::CheckDestineSlot(int roomId, const QString &roomName, const QDateTime &start,
-                                       int exceptDestineId)
+std::optional<MessageBox> TDestineInfoObj::SlotRefusal(int roomId, const QString &roomName, const QDateTime &start,
+                                                       int exceptDestineId)
 {
     const QDate today = appClock().today();
     const QDate day = start.date();
-    if (day < today) {
-        appMessages().show({QStringLiteral("预定时间小于当前时间,不能预定！"), QStringLiteral("提醒"),
-                            MessageIcon::Warning, int(MessageButton::Ok)});
-        return false;
-    }
+    if (day < today)
+        return MessageBox{QStringLiteral("预定时间小于当前时间,不能预定！"), QStringLiteral("提醒"), MessageIcon::Warning,
+                          int(MessageButton::Ok)};
     const MealSlot slot = DestineSlot::ofHour(start.time().hour());
     SqlParams params = slotParams(day, slot);
     params.insert(QStringLiteral("roomId"), roomId);
@@ -163,9 +161,9 @@ bool TDestineInfoObj::CheckDestineSlot(int roomId, const QString &roomName, cons
         "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> :paid AND DESTINE_ID <> :except LIMIT 1"),
         params);
     if (!taken)
-        return false;
+        return std::nullopt;
     if (!*taken)
-        return true;
+        return MessageBox{};
 
     const bool evening = slot == MealSlot::Evening;
     QString reason;
@@ -175,8 +173,18 @@ bool TDestineInfoObj::CheckDestineSlot(int roomId, const QString &roomName, cons
     else
         reason = evening ? QStringLiteral("这天晚上已经预定,当日晚上不能再预定！")
                          : QStringLiteral("这天上午已经预定,当日上午不能再预定！");
-    appMessages().show({roomName + QStringLiteral("客房") + reason, QString(), MessageIcon::None,
-                        int(MessageButton::Ok)});
+    return MessageBox{roomName + QStringLiteral("客房") + reason, QString(), MessageIcon::None, int(MessageButton::Ok)};
+}
+
+bool TDestineInfoObj::CheckDestineSlot(int roomId, const QString &roomName, const QDateTime &start,
+                                       int exceptDestineId)
+{
+    const std::optional<MessageBox> refusal = SlotRefusal(roomId, roomName, start, exceptDestineId);
+    if (!refusal)
+        return false;
+    if (refusal->text.isEmpty())
+        return true;
+    appMessages().show(*refusal);
     return false;
 }
 

@@ -2,6 +2,8 @@
 
 #include "f_Public.h"
 
+#include "Messages.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -93,8 +95,12 @@ public:
     bool DeleteDestine(int destineId);
     // True when the room may be booked for start; otherwise tells the user why. A reservation
     // being moved names itself in exceptDestineId, so it does not block its own slot.
-    // Run it inside the transaction that writes the booking.
     bool CheckDestineSlot(int roomId, const QString &roomName, const QDateTime &start, int exceptDestineId = 0);
+    // The same check, quiet, for a unit of work that runs it inside its write transaction: the
+    // box that says why the room cannot be booked (an empty text when it can), std::nullopt when
+    // the statement failed. The caller shows it once the transaction has ended.
+    std::optional<MessageBox> SlotRefusal(int roomId, const QString &roomName, const QDateTime &start,
+                                          int exceptDestineId = 0);
     // Whether any reservation of the room, paid or not, falls on day in the slot of hour.
     std::optional<bool> IsRoomDestined(int roomId, int hour, const QDate &day);
     std::optional<bool> HasPayState(int destineId, const QString &payState);

@@ -341,6 +341,12 @@ void TfrmMain::buildToolBar()
         }
         row->addWidget(button);
         connectCommand(button);
+        const NavCommand *command = FindNavCommand(button->objectName());
+        if (command && command->kind == CommandKind::FrontDeskAction) {
+            button->setProperty("ownIcon", button->icon());
+            button->setProperty("ownToolTip", button->toolTip());
+            frontDeskTools.append(button);
+        }
     }
     row->addStretch();
 }
@@ -532,15 +538,41 @@ void TfrmMain::openForDay(const QString &className, const char *opener)
 void TfrmMain::frontDeskAction(const QString &actionButton)
 {
     // With the list open the action works on its chosen reservation; otherwise the first press
-    // opens today's list, where the user chooses one.
+    // opens today's list, where the user chooses one. The list's handler checks the reservation
+    // itself and says why it refuses: its own button may be off, which must not swallow the press.
     if (currentForm && currentClass == DestineListClass) {
-        if (auto *action = currentForm->findChild<QAbstractButton *>(actionButton))
-            action->click();
+        const QByteArray handler = (actionButton + QStringLiteral("Click")).toLatin1();
+        if (!QMetaObject::invokeMethod(currentForm, handler.constData()))
+            appMessages().error(QStringLiteral("前台列表没有“%1”这个功能。").arg(actionButton));
         return;
     }
     CloseWorkForm();
     if (openWorkForm(DestineListClass))
         openForDay(DestineListClass, "OpenDestineList");
+}
+
+void TfrmMain::followListActions()
+{
+    const bool list = currentForm && currentClass == DestineListClass;
+    for (QToolButton *button : std::as_const(frontDeskTools)) {
+        const auto *own = list ? currentForm->findChild<QAbstractButton *>(button->objectName()) : nullptr;
+        // Without the list the button opens it, which it always can.
+        const bool available = !own || own->isEnabled();
+        const QString reason = available ? QString() : own->toolTip();
+        if (button->property("actionAvailable").isValid() && button->property("actionAvailable").toBool() == available
+            && button->accessibleDescription() == reason)
+            continue;
+        // It stays enabled, so that a press says why the action cannot act.
+        button->setProperty("actionAvailable", available);
+        const QIcon ownIcon = button->property("ownIcon").value<QIcon>();
+        button->setIcon(available ? ownIcon : QIcon(ownIcon.pixmap(button->iconSize(), QIcon::Disabled)));
+        QPalette look = button->palette();
+        look.setColor(QPalette::ButtonText, palette().color(available ? QPalette::Active : QPalette::Disabled,
+                                                            QPalette::ButtonText));
+        button->setPalette(look);
+        button->setToolTip(available ? button->property("ownToolTip").toString() : reason);
+        button->setAccessibleDescription(reason);
+    }
 }
 
 void TfrmMain::ShowCalendar()
@@ -742,6 +774,7 @@ bool TfrmMain::ShowWorkForm(const QString &className)
     // WorkFormClose runs before the form's own close handler (which it calls itself).
     form->installEventFilter(this);
     updateTitle();
+    followListActions();
     return true;
 }
 
@@ -775,6 +808,7 @@ bool TfrmMain::WorkFormClose(QWidget *form, QCloseEvent *event)
         currentForm = nullptr;
         currentClass.clear();
         updateTitle();
+        followListActions();
     }
     hostClosing = false;
     event->setAccepted(free);
@@ -873,6 +907,13 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowTitleChange:
         if (watched == currentForm)
             updateTitle();
+        break;
+    case QEvent::EnabledChange:
+    case QEvent::ToolTipChange:
+        // The list's action buttons say whether their action can act on its chosen reservation.
+        if (currentForm && watched->parent() == currentForm && currentClass == DestineListClass
+            && qobject_cast<QAbstractButton *>(watched))
+            followListActions();
         break;
     default:
         break;

@@ -112,6 +112,9 @@ private:
     bool passWorkFormGate(const QString &className);
     void openForDay(const QString &className, const char *opener);
     void frontDeskAction(const QString &actionButton);
+    // The toolbar's front-desk buttons look as the embedded list's action buttons say: off (and
+    // why, as the tool tip) when their action cannot act on the chosen reservation.
+    void followListActions();
     void calendarDayClicked();
     void layoutWorkArea();
     bool WorkFormClose(QWidget *form, QCloseEvent *event);
@@ -123,6 +126,7 @@ private:
     QFrame *workArea = nullptr;
     QFrame *paToolBar = nullptr;
     QList<QFrame *> navPanels;
+    QList<QToolButton *> frontDeskTools;
     QLabel *statusUser = nullptr;
     QTimer *timer = nullptr;
     TDatePanel *calendar = nullptr;

@@ -9,6 +9,7 @@
 #include "frmChooseServUnit.h"
 
 #include "BookingDesk.h"
+#include "TransactionWatch.h"
 #include "ScriptedCallerIdSource.h"
 
 #include <QLocalSocket>
@@ -43,6 +44,8 @@ private slots:
     void bookingChecks();
     void failingBookingStepRollsBack_data();
     void failingBookingStepRollsBack();
+    void farAheadAsksFirst_data();
+    void farAheadAsksFirst();
     void saveThenConfirmOnPanel2();
     void saveChecks_data();
     void saveChecks();
@@ -561,6 +564,7 @@ void TestBookingForm::bookingChecks()
     QFETCH(QString, caption);
     QFETCH(int, icon);
     BookingDesk desk;
+    const TransactionWatch watch;
     const KnownCustomer known = addKnownCustomer(desk);
     desk.db.clock.set(QDateTime(Today, QTime(12, 30)));
     if (situation == QStringLiteral("no type"))
@@ -589,8 +593,57 @@ void TestBookingForm::bookingChecks()
     QCOMPARE(count(desk, QStringLiteral("DESTINE")), before);
     QCOMPARE(desk.f.useState(desk.peony), QStringLiteral("0"));
     QCOMPARE(auditRows(desk), QStringList());
+    // The slot is checked under the write lock, but its refusal is told once the lock is given back.
+    QCOMPARE(watch.insideTransaction, QStringList());
     // Refused, not failed: the panel keeps the caller.
     if (situation != QStringLiteral("no customer"))
+        QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
+}
+
+void TestBookingForm::farAheadAsksFirst_data()
+{
+    QTest::addColumn<int>("daysAhead");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("answer"); // "yes", "no"
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("60 days") << 60 << false << "" << true;
+    QTest::newRow("61 days, confirmed") << 61 << true << "yes" << true;
+    QTest::newRow("a slipped year, not meant") << 365 << true << "no" << false;
+}
+
+void TestBookingForm::farAheadAsksFirst()
+{
+    QFETCH(int, daysAhead);
+    QFETCH(bool, asked);
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    BookingDesk desk;
+    const KnownCustomer known = addKnownCustomer(desk);
+    auto form = desk.open();
+    const LineControls line{form.get(), 1};
+    line.callFrom(QStringLiteral("1") + known.phone2);
+    const QDate day = Today.addDays(daysAhead);
+    line.chooseStart(QStringLiteral("牡丹厅"), day, 18, 0);
+    desk.db.messages.clear();
+    if (!answer.isEmpty())
+        desk.db.messages.answers << (answer == QStringLiteral("yes") ? MessageButton::Yes : MessageButton::No);
+    line.click("spbLog");
+    QStringList expected;
+    if (asked)
+        expected << QStringLiteral("预定日期是%1，在%2天以后，确定要预定吗？")
+                        .arg(day.toString(QStringLiteral("yyyy年M月d日")))
+                        .arg(daysAhead);
+    if (stored)
+        expected << QStringLiteral("处理成功！");
+    QCOMPARE(desk.db.messages.texts(), expected);
+    if (asked)
+        QCOMPARE(desk.db.messages.shown.first().buttons, MessageButton::Yes | MessageButton::No);
+    QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME = :t",
+                           {{"t", QDateTime(day, QTime(18, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}})
+                 .toInt(),
+             stored ? 1 : 0);
+    // Not meant: the caller and the choices stay, to mend the date.
+    if (!stored)
         QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
 }
 
@@ -610,6 +663,7 @@ void TestBookingForm::failingBookingStepRollsBack()
     QFETCH(QString, table);
     QFETCH(QString, failure);
     BookingDesk desk;
+    const TransactionWatch watch;
     const KnownCustomer known = addKnownCustomer(desk);
     auto form = desk.open();
     const LineControls line{form.get(), 1};
@@ -627,6 +681,7 @@ void TestBookingForm::failingBookingStepRollsBack()
     QCOMPARE(desk.f.useState(desk.peony), QStringLiteral("0"));
     QCOMPARE(auditRows(desk), QStringList());
     QVERIFY(!desk.db.connection().inTransaction());
+    QCOMPARE(watch.insideTransaction, QStringList()); // the statement's box too waited for the rollback
     QCOMPARE(line.text("edtServID"), QStringLiteral("7"));
 
     // Once the step can be done again the same booking goes through.

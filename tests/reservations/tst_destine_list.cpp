@@ -11,6 +11,7 @@
 #include "RecordFixture.h"
 #include "ScriptedModalRunner.h"
 #include "TestDatabase.h"
+#include "TransactionWatch.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -34,6 +35,10 @@ private slots:
     void givenDayAndClock();
     void filtersAndTimer();
     void detailPanelAndActionButtons();
+    void actionButtonsSayWhatTheyCanDo_data();
+    void actionButtonsSayWhatTheyCanDo();
+    void theChoiceIsAReservation();
+    void theChosenTileIsMarked();
     void actionsWithoutAReservation_data();
     void actionsWithoutAReservation();
 
@@ -47,7 +52,7 @@ private slots:
     void convertIntoABookedSlotIsRefused();
     void convertMarksTheRooms_data();
     void convertMarksTheRooms();
-    void afterAnActionTheWholeCurrentSlotIsShown();
+    void afterAnActionTheFiltersAndThePartyStay();
     void checkoutHandOff();
     void viewOfAMergedBill();
     void customerWindowsByClassName();
@@ -181,6 +186,12 @@ QStringList auditActions(TestDatabase &db)
 }
 
 QString detail(TfrmDestineList &form, const char *name) { return control<QLineEdit>(&form, QLatin1String(name))->text(); }
+
+// Runs the action as the main window's toolbar does: its handler, whatever its hidden button shows.
+void act(TfrmDestineList &form, const QString &action)
+{
+    QVERIFY(QMetaObject::invokeMethod(&form, qPrintable(action + QStringLiteral("Click"))));
+}
 
 } // namespace
 
@@ -333,18 +344,149 @@ void TestDestineList::detailPanelAndActionButtons()
                             detail(form, "edtPrvCharge")};
     QCOMPARE(shown, (QStringList{"06", "14", "09:08:07", "张三", "13800000000", "男", "A厅", "大包间",
                                  "2026-06-15 12:00:00", "靠窗", "1", "151元  消费2次", "201 元"}));
-    auto enabled = [&](const char *name) { return control<QPushButton>(&form, QLatin1String(name))->isEnabled(); };
-    QCOMPARE((QList<bool>{enabled("spbCancelBill"), enabled("spbGetBill"), enabled("spbConvBill"),
-                          enabled("spbGroupBill"), enabled("spbPayBill")}),
-             (QList<bool>{true, true, true, false, false}));
     clickReservation(form, eating);
     QCOMPARE(detail(form, "edtName"), QStringLiteral("李四"));
     QCOMPARE(detail(form, "edtAverConsume"), QStringLiteral("0元  消费0次"));
     QVERIFY(detail(form, "edtPrvCharge").isEmpty());
-    QCOMPARE((QList<bool>{enabled("spbCancelBill"), enabled("spbGetBill"), enabled("spbConvBill"),
-                          enabled("spbGroupBill"), enabled("spbPayBill")}),
-             (QList<bool>{false, true, true, true, true}));
     QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestDestineList::actionButtonsSayWhatTheyCanDo_data()
+{
+    // For each action: what its button offers on a booked, a consuming and a paid party, and
+    // with nothing chosen ("" when it acts; its refusal otherwise, as its tool tip).
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("offers");
+    const QString acts;
+    const QString paid = QStringLiteral("已经结过账！");
+    QTest::newRow("点单") << "spbGetBill" << QStringList{acts, acts, paid, "请选择进行消费的客房！"};
+    QTest::newRow("结帐") << "spbPayBill" << QStringList{"还未开始消费,不能结帐！", acts, acts, "请选择进行结帐的客房！"};
+    QTest::newRow("转换") << "spbConvBill" << QStringList{acts, acts, paid, "请选择要转换的列表！"};
+    QTest::newRow("合并") << "spbGroupBill" << QStringList{"还未开始消费,不能合并！", acts, paid, "请选择要合并的列表！"};
+    QTest::newRow("撤消") << "spbCancelBill" << QStringList{acts, acts, paid, "请选择要撤消的列表！"};
+    QTest::newRow("查看") << "spbViewBill" << QStringList{acts, acts, acts, "请选择要查看的消费列表！"};
+}
+
+void TestDestineList::actionButtonsSayWhatTheyCanDo()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, offers);
+    TestDatabase db;
+    Desk desk(db);
+    const int booked = desk.f.booking(desk.room(QStringLiteral("A厅"), QStringLiteral("1")), at(12));
+    const int eating = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
+    const int paid = desk.f.booking(desk.room(QStringLiteral("C厅")), at(11), QStringLiteral("JF4"));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    auto *button = control<QPushButton>(&form, action);
+    const auto offer = [&] { return button->isEnabled() ? QString() : button->toolTip(); };
+    QStringList seen;
+    for (int destine : {booked, eating, paid}) {
+        clickReservation(form, destine);
+        seen << offer();
+    }
+    form.meo1Click(7); // an empty tile chooses nothing
+    seen << offer();
+    QCOMPARE(seen, offers);
+    // A refusing action says, when pressed, what its button says.
+    clickReservation(form, offers.at(0).isEmpty() ? paid : booked);
+    const QString refusal = offer();
+    if (!refusal.isEmpty()) {
+        act(form, action);
+        QCOMPARE(db.messages.texts(), QStringList{refusal});
+        QCOMPARE(desk.runner.runs, 0);
+    }
+}
+
+void TestDestineList::theChoiceIsAReservation()
+{
+    TestDatabase db;
+    Desk desk(db);
+    QList<int> ids;
+    for (int i = 1; i <= 25; ++i)
+        ids << desk.f.booking(desk.room(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'))), at(12));
+    desk.f.booking(desk.f.room(QStringLiteral("S厅"), desk.f.roomType(QStringLiteral("小包间"))), at(12));
+    TfrmDestineList form;
+    form.OpenDestineList(QStringLiteral("1"));
+    const int chosen = ids.at(2); // R03, the third tile
+    clickReservation(form, chosen);
+    QCOMPARE(form.SelectedTile(), 2);
+
+    // Another desk books a room that comes first: the tiles move on, the choice stays with R03.
+    desk.f.booking(desk.room(QStringLiteral("A00")), at(12));
+    form.Timer1Timer();
+    QCOMPARE(tile(form, 3).section(QLatin1Char('\n'), 2, 2), QStringLiteral("R02"));
+    QCOMPARE(form.ChosenDestine(), chosen);
+    QCOMPARE(form.SelectedTile(), 3);
+    QCOMPARE(detail(form, "edtRoomName"), QStringLiteral("R03"));
+
+    // Paging away keeps it chosen; the action works on it and shows it again.
+    click(&form, QStringLiteral("bitNext"));
+    QCOMPARE(form.SelectedTile(), -1);
+    QCOMPARE(detail(form, "edtRoomName"), QStringLiteral("R03"));
+    act(form, QStringLiteral("spbGetBill"));
+    QCOMPARE(db.value("SELECT DESTINE_ID FROM CONSUME").toInt(), chosen);
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.SelectedTile(), 3);
+
+    // A tile in sight that moves to the next page takes the page with it at the next tick.
+    const int last = ids.at(18); // R19, tile 20 now
+    clickReservation(form, last);
+    QCOMPARE(form.SelectedTile(), 19);
+    desk.f.booking(desk.room(QStringLiteral("A01")), at(12));
+    form.Timer1Timer();
+    QCOMPARE(form.CurrentPage(), 2);
+    QCOMPARE(form.SelectedTile(), 0);
+
+    // Another desk starts its ordering: the detail panel and the buttons follow.
+    QVERIFY(!control<QPushButton>(&form, QStringLiteral("spbPayBill"))->isEnabled());
+    desk.f.openBill(last);
+    db.exec("UPDATE DESTINE SET PAY_STATE = 'JF1' WHERE DESTINE_ID = :d", {{"d", last}});
+    form.Timer1Timer();
+    QVERIFY(control<QPushButton>(&form, QStringLiteral("spbPayBill"))->isEnabled());
+
+    // A filter that leaves it out lets it go, with the detail panel.
+    choose(control<TComboKeyBox>(&form, QStringLiteral("cmbRoomType")), QStringLiteral("小包间"));
+    QCOMPARE(form.ChosenDestine(), 0);
+    QVERIFY(detail(form, "edtRoomName").isEmpty());
+    QCOMPARE(control<QPushButton>(&form, QStringLiteral("spbGetBill"))->toolTip(), QStringLiteral("请选择进行消费的客房！"));
+
+    // A party cancelled at another desk is let go at the next tick.
+    choose(control<TComboKeyBox>(&form, QStringLiteral("cmbRoomType")), QStringLiteral("大包间"));
+    clickReservation(form, ids.at(0));
+    db.exec("DELETE FROM DESTINE WHERE DESTINE_ID = :d", {{"d", ids.at(0)}});
+    form.Timer1Timer();
+    QCOMPARE(form.ChosenDestine(), 0);
+    QVERIFY(detail(form, "edtName").isEmpty());
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestDestineList::theChosenTileIsMarked()
+{
+    TestDatabase db;
+    Desk desk(db);
+    const int first = desk.f.booking(desk.room(QStringLiteral("A厅")), at(12));
+    const int second = desk.f.booking(desk.room(QStringLiteral("B厅")), at(12));
+    TfrmDestineList form;
+    form.resize(1000, 700);
+    form.show();
+    form.OpenDestineList(QStringLiteral("1"));
+    // The colour of a tile's left edge, halfway down.
+    const auto edge = [&](int i) {
+        auto *memo = control<QTextEdit>(&form, QStringLiteral("meo%1").arg(i));
+        return memo->grab().toImage().pixelColor(2, memo->height() / 2);
+    };
+    const QColor mark(0x10, 0x2a, 0x6b);
+    QVERIFY(edge(1) != mark && edge(2) != mark);
+    clickReservation(form, second);
+    QCOMPARE(edge(2), mark);
+    QVERIFY(edge(1) != mark);
+    QCOMPARE(control<QTextEdit>(&form, QStringLiteral("meo2"))->accessibleDescription(), QStringLiteral("已选中"));
+    clickReservation(form, first);
+    QCOMPARE(edge(1), mark);
+    QVERIFY(edge(2) != mark);
+    form.meo1Click(5);
+    QVERIFY(edge(1) != mark);
 }
 
 void TestDestineList::actionsWithoutAReservation_data()
@@ -370,11 +512,10 @@ void TestDestineList::actionsWithoutAReservation()
     form.OpenDestineList(QStringLiteral("1"));
     // An empty tile, and a tile of a day the picker no longer shows: nothing to act on.
     form.meo1Click(5);
-    click(&form, action);
+    act(form, action);
     clickReservation(form, destine);
     control<QDateEdit>(&form, QStringLiteral("tBegTime"))->setDate(Today.addDays(1));
-    // The handler itself, as the button of a booked reservation may be off.
-    QVERIFY(QMetaObject::invokeMethod(&form, qPrintable(action + QStringLiteral("Click"))));
+    act(form, action);
     QCOMPARE(db.messages.texts(), (QStringList{message, message}));
     QCOMPARE(desk.runner.runs, 0);
     QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 0);
@@ -396,7 +537,7 @@ void TestDestineList::orderingStartsOnceThenOnlyOpens()
     };
     desk.runner.steps << ordering << ordering;
     clickReservation(form, destine);
-    click(&form, QStringLiteral("spbGetBill"));
+    act(form, QStringLiteral("spbGetBill"));
 
     const int bill = desk.billOf(destine);
     QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 1);
@@ -411,7 +552,7 @@ void TestDestineList::orderingStartsOnceThenOnlyOpens()
     QCOMPARE(tile(form, 1).section(QLatin1Char('\n'), 3, 3), QStringLiteral("未结账"));
 
     clickReservation(form, destine);
-    click(&form, QStringLiteral("spbGetBill"));
+    act(form, QStringLiteral("spbGetBill"));
     QCOMPARE(desk.runner.runs, 2);
     QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 1);
     QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 1);
@@ -424,6 +565,7 @@ void TestDestineList::orderingStartsOnceThenOnlyOpens()
 void TestDestineList::failingStepRollsTheActionBack()
 {
     TestDatabase db;
+    const TransactionWatch watch;
     Desk desk(db);
     const int room = desk.room(QStringLiteral("A厅"), QStringLiteral("1"));
     const int free = desk.room(QStringLiteral("B厅"));
@@ -434,7 +576,7 @@ void TestDestineList::failingStepRollsTheActionBack()
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("1"));
     clickReservation(form, destine);
-    click(&form, QStringLiteral("spbGetBill"));
+    act(form, QStringLiteral("spbGetBill"));
     QCOMPARE(db.messages.texts().last(), QStringLiteral("点单失败！"));
     QCOMPARE(desk.f.count(QStringLiteral("CONSUME")), 0);
     QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 0);
@@ -444,12 +586,13 @@ void TestDestineList::failingStepRollsTheActionBack()
     db.messages.clear();
     desk.willChoose(QStringLiteral("B厅"));
     clickReservation(form, destine);
-    click(&form, QStringLiteral("spbConvBill"));
+    act(form, QStringLiteral("spbConvBill"));
     QCOMPARE(db.messages.texts().last(), QStringLiteral("转换失败！"));
     QVERIFY(!db.messages.texts().contains(QStringLiteral("转换成功！")));
     QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
     QCOMPARE(desk.f.useState(free), QStringLiteral("0"));
     QVERIFY(auditActions(db).isEmpty());
+    QCOMPARE(watch.insideTransaction, QStringList());
 }
 
 void TestDestineList::cancelling()
@@ -466,17 +609,16 @@ void TestDestineList::cancelling()
     form.OpenDestineList(QStringLiteral("1"));
 
     clickReservation(form, paid);
-    form.spbCancelBillClick(); // the button is off for a paid reservation; the handler refuses too
+    act(form, QStringLiteral("spbCancelBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("已经结过账！")});
 
     // Answered with Cancel: nothing changes and no transaction stays open.
     db.messages.clear();
     db.messages.answers << MessageButton::Cancel;
     clickReservation(form, eating);
-    // The button is off for a party that is eating; the handler still asks before it cancels one
-    // that started ordering at another desk since the tile was clicked.
-    QVERIFY(!control<QPushButton>(&form, QStringLiteral("spbCancelBill"))->isEnabled());
-    form.spbCancelBillClick();
+    // A party that is eating can be cancelled, after the question.
+    QVERIFY(control<QPushButton>(&form, QStringLiteral("spbCancelBill"))->isEnabled());
+    act(form, QStringLiteral("spbCancelBill"));
     QCOMPARE(db.messages.shown.size(), 1);
     QCOMPARE(db.messages.shown.first().text, QStringLiteral("已经开始消费,确定撤消吗!"));
     QCOMPARE(db.messages.shown.first().buttons, MessageButton::Ok | MessageButton::Cancel);
@@ -493,7 +635,7 @@ void TestDestineList::cancelling()
     db.messages.clear();
     db.messages.answers << MessageButton::Ok;
     clickReservation(form, eating);
-    form.spbCancelBillClick();
+    act(form, QStringLiteral("spbCancelBill"));
     QCOMPARE(db.messages.texts().last(), QStringLiteral("撤消成功!"));
     QCOMPARE(db.messages.shown.last().caption, QStringLiteral("提示"));
     QCOMPARE(db.messages.shown.last().icon, MessageIcon::Information);
@@ -505,7 +647,7 @@ void TestDestineList::cancelling()
     // A booking goes without a question.
     db.messages.clear();
     clickReservation(form, booked);
-    click(&form, QStringLiteral("spbCancelBill"));
+    act(form, QStringLiteral("spbCancelBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("撤消成功!")});
     QCOMPARE(desk.f.count(QStringLiteral("DESTINE")), 1);
     QCOMPARE(desk.f.useState(bookedRoom), QStringLiteral("0"));
@@ -523,7 +665,7 @@ void TestDestineList::cancellingAHostOfMergedBillsIsRefused()
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("1"));
     clickReservation(form, host);
-    form.spbCancelBillClick();
+    act(form, QStringLiteral("spbCancelBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("其他客房的帐单已合并到该帐单，不能撤消！")});
     QCOMPARE(desk.f.count(QStringLiteral("DESTINE")), 2);
     QCOMPARE(desk.f.count(QStringLiteral("BILL_ACCOUNT")), 2);
@@ -540,7 +682,7 @@ void TestDestineList::cancellingAFutureBookingKeepsTheEatingParty()
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("0"), Today.addDays(1));
     clickReservation(form, tomorrow);
-    click(&form, QStringLiteral("spbCancelBill"));
+    act(form, QStringLiteral("spbCancelBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("撤消成功!")});
     QCOMPARE(desk.f.useState(room), QStringLiteral("2"));
 }
@@ -560,13 +702,12 @@ void TestDestineList::combineRefusals()
     form.OpenDestineList(QStringLiteral("1"));
 
     clickReservation(form, booked);
-    form.spbGroupBillClick();
-    QVERIFY(db.messages.shown.isEmpty());
+    act(form, QStringLiteral("spbGroupBill"));
     clickReservation(form, paid);
-    form.spbGroupBillClick();
-    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("已经结过账！")});
+    act(form, QStringLiteral("spbGroupBill"));
+    QCOMPARE(db.messages.texts(), (QStringList{QStringLiteral("还未开始消费,不能合并！"), QStringLiteral("已经结过账！")}));
     clickReservation(form, guest);
-    click(&form, QStringLiteral("spbGroupBill"));
+    act(form, QStringLiteral("spbGroupBill"));
     QCOMPARE(db.messages.shown.last().text, QStringLiteral("已经被合并!"));
     QCOMPARE(db.messages.shown.last().caption, QStringLiteral("提醒"));
     QCOMPARE(db.messages.shown.last().icon, MessageIcon::Warning);
@@ -574,14 +715,14 @@ void TestDestineList::combineRefusals()
 
     // The chooser closed without a choice changes nothing.
     clickReservation(form, alone);
-    click(&form, QStringLiteral("spbGroupBill"));
+    act(form, QStringLiteral("spbGroupBill"));
     QCOMPARE(desk.runner.runs, 1);
     QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT WHERE GROUP_FLAG = '1'").toInt(), 1);
 
     // A checkout of the merged bill alone is refused too.
     db.messages.clear();
     clickReservation(form, guest);
-    click(&form, QStringLiteral("spbPayBill"));
+    act(form, QStringLiteral("spbPayBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("该客户已被合并买单，不必单独买单！")});
     QVERIFY(FakePayBill::opened.isEmpty());
 }
@@ -598,7 +739,7 @@ void TestDestineList::combiningAHostMovesItsWholeAccount()
     form.OpenDestineList(QStringLiteral("1"));
     desk.willChoose(QStringLiteral("C厅"));
     clickReservation(form, host);
-    click(&form, QStringLiteral("spbGroupBill"));
+    act(form, QStringLiteral("spbGroupBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("合并成功！")});
     const int account = desk.f.accountOf(desk.billOf(target));
     QCOMPARE(db.value("SELECT COUNT(*) FROM BILL_ACCOUNT WHERE BILL_ACCOUNT = :a", {{"a", account}}).toInt(), 3);
@@ -609,6 +750,7 @@ void TestDestineList::combiningAHostMovesItsWholeAccount()
 void TestDestineList::convertIntoABookedSlotIsRefused()
 {
     TestDatabase db;
+    const TransactionWatch watch;
     Desk desk(db);
     const int destine = desk.f.booking(desk.room(QStringLiteral("A厅")), at(18));
     // B is free now (midday) but booked for this evening.
@@ -619,8 +761,9 @@ void TestDestineList::convertIntoABookedSlotIsRefused()
     form.Timer1Timer();
     desk.willChoose(QStringLiteral("B厅"));
     clickReservation(form, destine);
-    click(&form, QStringLiteral("spbConvBill"));
+    act(form, QStringLiteral("spbConvBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("B厅客房晚上已经预定,当日晚上不能再预定！")});
+    QCOMPARE(watch.insideTransaction, QStringList()); // told once the write lock was given back
     QCOMPARE(desk.roomOf(destine), QStringLiteral("A厅"));
     QCOMPARE(db.column("SELECT USE_STATE FROM ROOM ORDER BY ROOM_ID").join(QString()), QStringLiteral("00"));
     QVERIFY(auditActions(db).isEmpty());
@@ -659,7 +802,7 @@ void TestDestineList::convertMarksTheRooms()
     form.OpenDestineList(QStringLiteral("0"), Today.addDays(day));
     desk.willChoose(QStringLiteral("B厅"));
     clickReservation(form, destine);
-    click(&form, QStringLiteral("spbConvBill"));
+    act(form, QStringLiteral("spbConvBill"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("转换成功！")});
     QCOMPARE(desk.f.useState(oldRoom), oldRoomAfter);
     QCOMPARE(desk.f.useState(newRoom), newRoomAfter);
@@ -672,30 +815,45 @@ void TestDestineList::convertMarksTheRooms()
     QCOMPARE(auditActions(db), QStringList{QStringLiteral("转换")});
 }
 
-void TestDestineList::afterAnActionTheWholeCurrentSlotIsShown()
+void TestDestineList::afterAnActionTheFiltersAndThePartyStay()
 {
     TestDatabase db;
     Desk desk(db);
     db.clock.set(at(18));
     const int small = desk.f.roomType(QStringLiteral("小包间"));
-    const int noon = desk.f.booking(desk.f.room(QStringLiteral("S厅"), small), at(12));
-    const int big = desk.f.booking(desk.room(QStringLiteral("A厅")), at(18));
-    const int other = desk.f.booking(desk.room(QStringLiteral("B厅")), at(19));
+    const int first = desk.f.booking(desk.f.room(QStringLiteral("S1厅"), small, QStringLiteral("1")), at(12));
+    const int second = desk.f.booking(desk.f.room(QStringLiteral("S2厅"), small, QStringLiteral("1")), at(13));
+    desk.f.booking(desk.room(QStringLiteral("A厅")), at(18));
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("1"));
     auto *slotBox = control<TComboKeyBox>(&form, QStringLiteral("cmbDayFlag"));
     auto *types = control<TComboKeyBox>(&form, QStringLiteral("cmbRoomType"));
     choose(types, QStringLiteral("小包间"));
     choose(slotBox, QStringLiteral("午餐"));
-    QCOMPARE(firstLines(form), QStringList{QString::number(noon)});
+    const QStringList filtered{QString::number(first), QString::number(second)};
+    QCOMPARE(firstLines(form), filtered);
 
-    clickReservation(form, noon);
-    click(&form, QStringLiteral("spbCancelBill"));
-    QCOMPARE(firstLines(form), (QStringList{QString::number(big), QString::number(other)}));
-    QCOMPARE(types->ItemIndex(), -1);
-    QCOMPARE(slotBox->currentText(), QStringLiteral("晚餐"));
+    // The ordering closes: the same filters, the same party chosen, on its tile.
+    clickReservation(form, second);
+    act(form, QStringLiteral("spbGetBill"));
+    QCOMPARE(desk.runner.runs, 1);
+    QCOMPARE(types->currentText(), QStringLiteral("小包间"));
+    QCOMPARE(slotBox->currentText(), QStringLiteral("午餐"));
+    QCOMPARE(firstLines(form), filtered);
+    QCOMPARE(form.ChosenDestine(), second);
+    QCOMPARE(form.SelectedTile(), 1);
+    QCOMPARE(tile(form, 2).section(QLatin1Char('\n'), 3, 3), QStringLiteral("未结账"));
+    QCOMPARE(detail(form, "edtRoomName"), QStringLiteral("S2厅"));
+
+    // A cancelled party leaves the list, and nothing is chosen then.
+    clickReservation(form, first);
+    act(form, QStringLiteral("spbCancelBill"));
+    QCOMPARE(firstLines(form), QStringList{QString::number(second)});
+    QCOMPARE(form.ChosenDestine(), 0);
+    QVERIFY(detail(form, "edtRoomName").isEmpty());
+    QCOMPARE(types->currentText(), QStringLiteral("小包间"));
     form.Timer1Timer();
-    QCOMPARE(firstLines(form), (QStringList{QString::number(big), QString::number(other)}));
+    QCOMPARE(firstLines(form), QStringList{QString::number(second)});
 }
 
 void TestDestineList::checkoutHandOff()
@@ -706,15 +864,22 @@ void TestDestineList::checkoutHandOff()
     const int booked = desk.f.booking(desk.room(QStringLiteral("A厅"), QStringLiteral("1")), at(12));
     const int eating = desk.consuming(desk.room(QStringLiteral("B厅"), QStringLiteral("2")));
     db.exec("UPDATE DESTINE SET CARD_ID = :card WHERE DESTINE_ID = :d", {{"card", desk.f.card(QStringLiteral("金卡"))}, {"d", eating}});
+    const int paid = desk.f.booking(desk.room(QStringLiteral("C厅")), at(11), QStringLiteral("JF4"));
     TfrmDestineList form;
     form.OpenDestineList(QStringLiteral("1"));
     clickReservation(form, booked);
-    form.spbPayBillClick(); // booked: nothing happens
+    act(form, QStringLiteral("spbPayBill"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("还未开始消费,不能结帐！")});
+    QVERIFY(FakePayBill::opened.isEmpty());
+    // A consuming party is checked out; a paid one opens again (to reprint or undo).
     clickReservation(form, eating);
-    click(&form, QStringLiteral("spbPayBill"));
+    act(form, QStringLiteral("spbPayBill"));
+    clickReservation(form, paid);
+    act(form, QStringLiteral("spbPayBill"));
     QCOMPARE(FakePayBill::opened,
-             QStringList{QStringLiteral("%1|金卡|2026-06-15 12:00:00|B厅|大包间").arg(eating)});
-    QVERIFY(db.messages.shown.isEmpty());
+             (QStringList{QStringLiteral("%1|金卡|2026-06-15 12:00:00|B厅|大包间").arg(eating),
+                          QStringLiteral("%1||2026-06-15 11:00:00|C厅|大包间").arg(paid)}));
+    QCOMPARE(db.messages.texts().size(), 1);
 }
 
 void TestDestineList::viewOfAMergedBill()
@@ -738,9 +903,9 @@ void TestDestineList::viewOfAMergedBill()
     };
     desk.runner.steps << look << look;
     clickReservation(form, guest);
-    click(&form, QStringLiteral("spbViewBill"));
+    act(form, QStringLiteral("spbViewBill"));
     clickReservation(form, host);
-    click(&form, QStringLiteral("spbViewBill"));
+    act(form, QStringLiteral("spbViewBill"));
     QCOMPARE(seen, (QStringList{QStringLiteral("饺子, own"), QStringLiteral("烤鸭,饺子, account")}));
 }
 

@@ -1,9 +1,11 @@
+#include "DestineActions.h"
 #include "DestineClassUnit.h"
 #include "RecordingGrid.h"
 #include "RoomClassUnit.h"
 
 #include "RecordFixture.h"
 #include "TestDatabase.h"
+#include "TransactionWatch.h"
 
 // Reservations, the slot rule, the day lists, the call log and the room facts, on a small
 // database of two room types. The clock stands at 2026-06-15 12:00 unless a test moves it.
@@ -30,6 +32,8 @@ private slots:
     void roomInfo();
     void roomStateWritesKeepOtherParties_data();
     void roomStateWritesKeepOtherParties();
+    void frontDeskUnitsOfWork();
+    void unitsOfWorkTellAfterTheirTransaction();
 };
 
 namespace {
@@ -607,6 +611,94 @@ void TestReservations::roomStateWritesKeepOtherParties()
     QVERIFY(ok);
     QCOMPARE(shop.useState(room), after);
     QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestReservations::frontDeskUnitsOfWork()
+{
+    TestDatabase db;
+    RecordFixture f(db);
+    db.clock.set(at(Today, 12));
+    const int type = addRoomType(db, QStringLiteral("大包间"));
+    const int peony = addRoom(db, QStringLiteral("牡丹厅"), type);
+    const int lotus = addRoom(db, QStringLiteral("芙蓉厅"), type);
+    using Outcome = DestineActionResult::Outcome;
+
+    // A booking for now marks its room; a second one for the slot is refused, and says why.
+    const DestineActionResult booked = DestineActions::Book(booking(db, peony, at(Today, 13)));
+    QCOMPARE(booked.outcome, Outcome::Done);
+    QCOMPARE(booked.message.text, QStringLiteral("处理成功！"));
+    QCOMPARE(useState(db, peony), QStringLiteral("1"));
+    const DestineActionResult twice = DestineActions::Book(booking(db, peony, at(Today, 14)));
+    QCOMPARE(twice.outcome, Outcome::Refused);
+    QCOMPARE(twice.message.text, QStringLiteral("牡丹厅客房上午已经预定,当日上午不能再预定！"));
+    QCOMPARE(DestineActions::Book(booking(db, lotus, at(Today, 11))).message.text, QStringLiteral("预定时间不能小于当前时间！"));
+    QCOMPARE(f.count(QStringLiteral("DESTINE")), 1);
+
+    // Opening the bill twice writes once.
+    const DestineParty party{booked.destineId, 7, QStringLiteral("张三"), peony, QStringLiteral("牡丹厅"), type, at(Today, 13)};
+    QVERIFY(DestineActions::OpenBill(party).done());
+    QVERIFY(DestineActions::OpenBill(party).done());
+    QCOMPARE(f.count(QStringLiteral("CONSUME")), 1);
+    QCOMPARE(f.count(QStringLiteral("BILL_ACCOUNT")), 1);
+    QCOMPARE(useState(db, peony), QStringLiteral("2"));
+    QCOMPARE(ReadPayState(party.destineId), std::optional<PayState>(PayState::Consuming));
+
+    // Moved as a consuming party: the new room occupied, the old one free.
+    QVERIFY(DestineActions::Convert(party, PayState::Consuming, {lotus, QStringLiteral("芙蓉厅"), type}).done());
+    QCOMPARE(useState(db, lotus), QStringLiteral("2"));
+    QCOMPARE(useState(db, peony), QStringLiteral("0"));
+    DestineParty moved = party;
+    moved.roomId = lotus;
+    moved.roomName = QStringLiteral("芙蓉厅");
+    // Seen as booked by a desk whose list was behind: nothing is written.
+    QCOMPARE(DestineActions::Cancel(moved, PayState::Booked).outcome, Outcome::Failed);
+    // Paid at another desk meanwhile: the cancel says so.
+    db.exec("UPDATE DESTINE SET PAY_STATE = 'JF4'");
+    const DestineActionResult paid = DestineActions::Cancel(moved, PayState::Consuming);
+    QCOMPARE(paid.outcome, Outcome::Refused);
+    QCOMPARE(paid.message.text, QStringLiteral("已经结过账！"));
+    QCOMPARE(f.count(QStringLiteral("CONSUME")), 1);
+    db.exec("UPDATE DESTINE SET PAY_STATE = 'JF1'");
+    const DestineActionResult cancelled = DestineActions::Cancel(moved, PayState::Consuming);
+    QCOMPARE(cancelled.message.text, QStringLiteral("撤消成功!"));
+    QCOMPARE(f.count(QStringLiteral("DESTINE")) + f.count(QStringLiteral("CONSUME")) + f.count(QStringLiteral("BILL_ACCOUNT")), 0);
+    QCOMPARE(useState(db, lotus), QStringLiteral("0"));
+    QCOMPARE(db.column("SELECT ACTION FROM AUDIT_LOG ORDER BY ROW_ID"),
+             (QStringList{QStringLiteral("预定"), QStringLiteral("点单"), QStringLiteral("转换"), QStringLiteral("撤消预约")}));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestReservations::unitsOfWorkTellAfterTheirTransaction()
+{
+    TestDatabase db;
+    const TransactionWatch watch;
+    RecordFixture f(db);
+    db.clock.set(at(Today, 10));
+    const int type = addRoomType(db, QStringLiteral("大包间"));
+    const int peony = addRoom(db, QStringLiteral("牡丹厅"), type);
+    const int lotus = addRoom(db, QStringLiteral("芙蓉厅"), type);
+    const int taken = book(db, lotus, at(Today, 19));
+    const int destine = book(db, peony, at(Today, 18));
+
+    // A refusal found under the write lock comes back to be told; nothing is shown meanwhile.
+    const DestineParty party{destine, 7, QStringLiteral("张三"), peony, QStringLiteral("牡丹厅"), type, at(Today, 18)};
+    const DestineActionResult refused = DestineActions::Convert(party, PayState::Booked, {lotus, QStringLiteral("芙蓉厅"), type});
+    QCOMPARE(refused.outcome, DestineActionResult::Outcome::Refused);
+    QCOMPARE(refused.message.text, QStringLiteral("芙蓉厅客房晚上已经预定,当日晚上不能再预定！"));
+    QVERIFY(db.messages.shown.isEmpty());
+
+    // A failing statement's own box waits for the rollback.
+    db.failWrites(QStringLiteral("no_audit"), QStringLiteral("BEFORE INSERT"), QStringLiteral("AUDIT_LOG"), QString(),
+                  QStringLiteral("audit full"));
+    const DestineActionResult failed = DestineActions::Cancel(party, PayState::Booked);
+    QCOMPARE(failed.outcome, DestineActionResult::Outcome::Failed);
+    QCOMPARE(failed.message.text, QStringLiteral("撤消失败！"));
+    QCOMPARE(db.messages.shown.size(), 1);
+    QVERIFY(db.messages.shown.first().text.contains(QStringLiteral("audit full")));
+    QCOMPARE(watch.insideTransaction, QStringList());
+    QVERIFY(!db.connection().inTransaction());
+    QCOMPARE(f.count(QStringLiteral("DESTINE")), 2);
+    Q_UNUSED(taken);
 }
 
 QTEST_GUILESS_MAIN(TestReservations)

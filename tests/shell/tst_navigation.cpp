@@ -34,7 +34,8 @@ const QString BoardClass = TfrmMain::RoomBoardClass;
 const QStringList FrontDeskButtons{"spbGetBill", "spbPayBill", "spbConvBill", "spbGroupBill", "spbCancelBill", "spbViewBill"};
 
 // Stands in for every working form the commands open: it records what the main window asks of it
-// and carries the front-desk list's hidden action buttons.
+// and carries the front-desk list's hidden action buttons, off until a test turns one on (as the
+// list has them with nothing chosen), and their handlers.
 class StandIn : public QWidget {
     Q_OBJECT
 public:
@@ -45,8 +46,9 @@ public:
         for (const QString &name : FrontDeskButtons) {
             auto *button = new QPushButton(name, this);
             button->setObjectName(name);
+            button->setEnabled(false);
+            button->setToolTip(name + QStringLiteral(" 不行"));
             button->hide();
-            connect(button, &QPushButton::clicked, this, [this, name] { calls.append(name); });
         }
         auto *field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("field"));
@@ -54,6 +56,13 @@ public:
     QStringList calls;
 
 public slots:
+    void spbGetBillClick() { calls.append(QStringLiteral("spbGetBill")); }
+    void spbPayBillClick() { calls.append(QStringLiteral("spbPayBill")); }
+    void spbConvBillClick() { calls.append(QStringLiteral("spbConvBill")); }
+    void spbGroupBillClick() { calls.append(QStringLiteral("spbGroupBill")); }
+    void spbCancelBillClick() { calls.append(QStringLiteral("spbCancelBill")); }
+    void spbViewBillClick() { calls.append(QStringLiteral("spbViewBill")); }
+
     void OpenDestineList(const QString &mode, const QDate &day = QDate())
     {
         calls.append(QStringLiteral("OpenDestineList %1 %2").arg(mode, day.toString(Qt::ISODate)).trimmed());
@@ -244,17 +253,33 @@ void TestNavigation::frontDeskButtonsActOnTheOpenList()
     QCOMPARE(main.CurrentWorkFormClass(), ListClass);
     StandIn *list = embedded(main);
     QCOMPARE(list->calls, QStringList{"OpenDestineList 1"});
-    // ...the second presses the list's own action button on its chosen reservation.
+    // ...the second runs the list's own handler, even while the list's button is off (the
+    // handler says why it cannot act); the toolbar button looks off then and tells why.
+    auto *toolbarGetBill = main.findChild<QToolButton *>(QStringLiteral("spbGetBill"));
+    QVERIFY(toolbarGetBill->isEnabled());
+    QCOMPARE(toolbarGetBill->property("actionAvailable"), QVariant(false));
+    QCOMPARE(toolbarGetBill->toolTip(), QStringLiteral("spbGetBill 不行"));
     press(main, QStringLiteral("spbGetBill"));
     QCOMPARE(embedded(main), list);
     QCOMPARE(list->calls, (QStringList{"OpenDestineList 1", "spbGetBill"}));
+    // The list's button turned on (a party chosen): the toolbar's looks so too.
+    auto *own = list->findChild<QPushButton *>(QStringLiteral("spbGetBill"));
+    own->setToolTip(QStringLiteral("点单"));
+    own->setEnabled(true);
+    QCOMPARE(toolbarGetBill->property("actionAvailable"), QVariant(true));
+    QCOMPARE(toolbarGetBill->toolTip(), QStringLiteral("点单 (%1)").arg(QKeySequence(Qt::ALT | Qt::Key_Period).toString(QKeySequence::NativeText)));
+    QVERIFY(toolbarGetBill->accessibleDescription().isEmpty());
     // A refused action leaves the list as it is.
     press(main, QStringLiteral("spbPayBill"));
     QCOMPARE(db.messages.texts(), QStringList{Refusal});
     QCOMPARE(list->calls.size(), 2);
 
+    // Without the list the button opens it, which it always can.
+    own->setEnabled(false);
+    QCOMPARE(toolbarGetBill->property("actionAvailable"), QVariant(false));
     // The toolbar's booking replaces an open booking form by an empty one.
     press(main, QStringLiteral("spbDest"));
+    QCOMPARE(toolbarGetBill->property("actionAvailable"), QVariant(true));
     QPointer<QWidget> booking = main.CurrentWorkForm();
     press(main, QStringLiteral("spbDest"));
     QTRY_VERIFY(booking.isNull());

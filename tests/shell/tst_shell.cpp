@@ -67,21 +67,15 @@ public slots:
     void OpenRoomBoard(const QString &mode) { modes.append(mode); }
 };
 
-// Stands in for the front-desk list: counts the presses of its hidden 点单 button.
+// Stands in for the front-desk list: counts the runs of its 点单 handler.
 class TstDestineList : public QWidget {
     Q_OBJECT
 public:
-    TstDestineList()
-    {
-        auto *getBill = new QPushButton(QStringLiteral("点单"), this);
-        getBill->setObjectName(QStringLiteral("spbGetBill"));
-        getBill->hide();
-        connect(getBill, &QPushButton::clicked, this, [this] { ++orders; });
-    }
     QStringList modes;
     int orders = 0;
 public slots:
     void OpenDestineList(const QString &mode, const QDate & = QDate()) { modes.append(mode); }
+    void spbGetBillClick() { ++orders; }
 };
 
 TALVORI_REGISTER_FORM(TstPlainForm)

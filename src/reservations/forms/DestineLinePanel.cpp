@@ -7,6 +7,7 @@
 #include "frmChooseServUnit.h"
 #include "frmPhoneReceiveUnit.h"
 
+#include "DestineActions.h"
 #include "DestineClassUnit.h"
 #include "PayBillClassUnit.h"
 #include "RoomClassUnit.h"
@@ -366,23 +367,40 @@ void TDestineLinePanel::PhoneExit()
     tBirthday->setEnabled(true);
 }
 
+void TDestineLinePanel::showCustomerFields(const CustomerFields &customer)
+{
+    edtServID->setText(QString::number(customer.servId));
+    edtName->setText(customer.name);
+    cmbSex->setCurrentIndex(customer.sexText.isEmpty() ? -1 : cmbSex->findText(customer.sexText));
+    if (!cmbCard->SelectKey(QString::number(customer.cardId)))
+        cmbCard->setCurrentIndex(-1);
+    edtWorkUnit->setText(customer.workUnit);
+    edtWorkFunction->setText(customer.workFunction);
+    tBirthday->setDate(customer.birthday);
+    ShowAge();
+    edtPost->setText(customer.postNbr);
+    edtCarNbr->setText(customer.carNbr);
+    edtFavourite->setText(customer.favourite);
+    if (!cmbRecommend->SelectKey(QString::number(customer.recommendId)))
+        cmbRecommend->setCurrentIndex(-1);
+    edtPecRecord->setText(customer.remark);
+}
+
 void TDestineLinePanel::showCustomer(const TService &service)
 {
-    edtName->setText(service.SERV_NAME);
-    cmbSex->setCurrentIndex(service.SEX.isEmpty() ? -1 : cmbSex->findText(service.SEX));
-    if (!cmbCard->SelectKey(QString::number(service.CARD_ID)))
-        cmbCard->setCurrentIndex(-1);
-    edtWorkUnit->setText(service.WORK_UNIT);
-    edtWorkFunction->setText(service.WORK_FUNCTION);
-    tBirthday->setDate(service.BIRTHDAY.isValid() ? service.BIRTHDAY.date() : ZeroDate);
-    ShowAge();
-    edtPost->setText(service.POST_NBR);
-    edtCarNbr->setText(service.CAR_NBR);
-    edtFavourite->setText(service.FAVOURITE);
-    edtServID->setText(QString::number(service.SERV_ID));
-    if (!cmbRecommend->SelectKey(QString::number(service.RECOMMEND_ID)))
-        cmbRecommend->setCurrentIndex(-1);
-    edtPecRecord->setText(service.DEPICTION);
+    // A caller without a file (customer number 0) gets day zero as his birthday.
+    showCustomerFields({.servId = service.SERV_ID,
+                        .name = service.SERV_NAME,
+                        .sexText = service.SEX,
+                        .cardId = service.CARD_ID,
+                        .workUnit = service.WORK_UNIT,
+                        .workFunction = service.WORK_FUNCTION,
+                        .birthday = service.BIRTHDAY.isValid() ? service.BIRTHDAY.date() : ZeroDate,
+                        .postNbr = service.POST_NBR,
+                        .carNbr = service.CAR_NBR,
+                        .favourite = service.FAVOURITE,
+                        .recommendId = service.RECOMMEND_ID,
+                        .remark = service.DEPICTION});
 }
 
 void TDestineLinePanel::showHistory(int servId)
@@ -419,26 +437,23 @@ void TDestineLinePanel::ChooseCustomer()
     if (!customer)
         return;
 
-    TService empty;
-    showCustomer(empty);
-    tBirthday->setDate(appClock().today().addYears(-20));
-    edtPhone->setText(LineDigit() + customer->Phone);
-    edtName->setText(customer->ServName);
-    edtServID->setText(QString::number(customer->ServId));
-    cmbSex->setCurrentIndex(cmbSex->findText(customer->Sex));
-    if (!cmbCard->SelectKey(QString::number(customer->CardId)))
-        cmbCard->setCurrentIndex(-1);
-    edtWorkUnit->setText(customer->WorkUnit);
-    edtWorkFunction->setText(customer->WorkFunction);
     const QDate birthday = QDate::fromString(customer->Birthday.left(10), Qt::ISODate);
-    if (birthday.isValid())
-        tBirthday->setDate(birthday);
-    ShowAge();
-    edtFavourite->setText(customer->Favourite);
+    // The picker hands back neither the remark nor one recommender: the customer's recommenders
+    // are listed instead, the first one selected.
+    showCustomerFields({.servId = customer->ServId,
+                        .name = customer->ServName,
+                        .sexText = customer->Sex,
+                        .cardId = customer->CardId,
+                        .workUnit = customer->WorkUnit,
+                        .workFunction = customer->WorkFunction,
+                        .birthday = birthday.isValid() ? birthday : appClock().today().addYears(-20),
+                        .postNbr = customer->PostNbr,
+                        .carNbr = customer->CarNbr,
+                        .favourite = customer->Favourite,
+                        .recommendId = 0,
+                        .remark = QString()});
+    edtPhone->setText(LineDigit() + customer->Phone);
     TFunction().FillCustomerRecommenders(customer->ServId, cmbRecommend);
-    edtPecRecord->clear(); // the picker does not hand the remark back
-    edtPost->setText(customer->PostNbr);
-    edtCarNbr->setText(customer->CarNbr);
     chosen = Chosen{customer->ServId, Number()};
     showHistory(customer->ServId);
     PhoneExit();
@@ -511,55 +526,38 @@ void TDestineLinePanel::ConfirmBooking()
         return;
     }
     const TDestine booking = bookingRecord();
-    if (booking.PREPARE_TIME < appClock().now()) {
-        appMessages().show({QStringLiteral("预定时间不能小于当前时间！"), QStringLiteral("提醒"), MessageIcon::None,
-                            int(MessageButton::Ok)});
+    if (!confirmFarAhead(booking.PREPARE_TIME.date()))
         return;
-    }
-    switch (storeBooking(booking)) {
-    case Outcome::Refused:
-        return; // the slot check has told the user why
-    case Outcome::Failed:
-        appMessages().plain(QStringLiteral("保存数据失败！"));
+    const DestineActionResult booked = DestineActions::Book(booking);
+    if (!booked.message.text.isEmpty())
+        appMessages().show(booked.message);
+    switch (booked.outcome) {
+    case DestineActionResult::Outcome::Refused:
+        return; // the caller and the choices stay, to be mended
+    case DestineActionResult::Outcome::Failed:
         emit bookingsChanged();
         return;
-    case Outcome::Stored:
+    case DestineActionResult::Outcome::Done:
         break;
     }
-    appMessages().plain(QStringLiteral("处理成功！"));
     ClearPanel();
     emit bookingsChanged();
     edtMonth->setFocus();
 }
 
-TDestineLinePanel::Outcome TDestineLinePanel::storeBooking(const TDestine &booking)
+bool TDestineLinePanel::confirmFarAhead(const QDate &day)
 {
-    // The slot check runs under the write lock, so another desk cannot book the slot between
-    // the check and the insert.
-    TransactionGuard guard;
-    if (!guard.active())
-        return Outcome::Failed;
-    TDestineInfoObj destines;
-    if (!destines.CheckDestineSlot(booking.ROOM_ID, booking.ROOM_NAME, booking.PREPARE_TIME))
-        return Outcome::Refused;
-    if (!destines.AddDestine(booking))
-        return Outcome::Failed;
-    // The room's state describes the slot running now: a booking for it marks the room at once.
-    const QDateTime now = appClock().now();
-    const bool forTheCurrentSlot = booking.PREPARE_TIME.date() == now.date()
-        && (DestineSlot::isEvening(now.time().hour()) || !DestineSlot::isEvening(booking.PREPARE_TIME.time().hour()));
-    if (forTheCurrentSlot && !TRoomInfo().MarkRoomBooked(booking.ROOM_ID))
-        return Outcome::Failed;
-    const QString keys = QStringLiteral("DESTINE.DESTINE_ID=%1 ROOM.ROOM_ID=%2 SERVICE.SERV_ID=%3")
-                             .arg(destines.NewDestineId())
-                             .arg(booking.ROOM_ID)
-                             .arg(booking.SERV_ID);
-    const QString text = QStringLiteral("电话预定：%1 %2 %3")
-                             .arg(booking.SERV_NAME, booking.ROOM_NAME,
-                                  booking.PREPARE_TIME.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    if (!AuditLog::Write(QStringLiteral("预定"), keys, text))
-        return Outcome::Failed;
-    return guard.commit() ? Outcome::Stored : Outcome::Failed;
+    // A slipped key (the year, the month) books a day nobody meant: far ahead, ask first.
+    const qint64 days = appClock().today().daysTo(day);
+    if (days <= FarAheadDays)
+        return true;
+    const QString question = QStringLiteral("预定日期是%1，在%2天以后，确定要预定吗？")
+                                 .arg(day.toString(QStringLiteral("yyyy年M月d日")))
+                                 .arg(days);
+    if (appMessages().askYesNo(question, QStringLiteral("提示")))
+        return true;
+    tPrepareTime->setFocus();
+    return false;
 }
 
 void TDestineLinePanel::SaveCustomer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QGroupBox>
 #include <QString>
 
@@ -72,14 +73,34 @@ protected:
 private:
     friend class TfrmDestine;
 
-    enum class Outcome { Stored, Refused, Failed };
+    // A booking further ahead than this many days is asked about first.
+    static constexpr int FarAheadDays = 60;
+
+    // The caller's file as the panel shows it.
+    struct CustomerFields {
+        int servId = 0;
+        QString name;
+        QString sexText; // "男" or "女"; empty: none selected
+        int cardId = 0;
+        QString workUnit;
+        QString workFunction;
+        QDate birthday;
+        QString postNbr;
+        QString carNbr;
+        QString favourite;
+        int recommendId = 0;
+        QString remark;
+    };
 
     QString name(const char *base) const;
     void buildControls();
+    // The one place that fills the customer fields.
+    void showCustomerFields(const CustomerFields &customer);
     void showCustomer(const TService &service);
     void showHistory(int servId);
     TDestine bookingRecord() const;
-    Outcome storeBooking(const TDestine &booking);
+    // True when the day is near, or the operator confirms a day far ahead.
+    bool confirmFarAhead(const QDate &day);
     std::optional<int> storeCustomer(TService service);
 
     const int line;

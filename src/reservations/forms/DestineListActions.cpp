@@ -1,27 +1,21 @@
 // The six front-desk actions of TfrmDestineList and its customer windows. Each action works on the
-// reservation of the chosen tile as the detail grid holds it, asks its questions first, then does
-// its writes in one transaction, and refreshes the list.
+// chosen reservation as the detail grid holds it, reads its pay state, asks its questions first,
+// then runs its unit of work (DestineActions), shows what came of it once the transaction has
+// ended, and refreshes the list.
 #include "frmDestineListUnit.h"
 
-#include "AuditLog.h"
 #include "ConsumeClassUnit.h"
 #include "DestineClassUnit.h"
-#include "RoomClassUnit.h"
-#include "StateCodes.h"
 #include "SumGrid.h"
-#include "UnitDataConnPool.h"
 #include "WindowByName.h"
 
 #include "AppState.h"
-#include "Clock.h"
 #include "Messages.h"
 
 #include <QDialog>
 #include <QLineEdit>
 
 namespace {
-
-const QString AlreadyPaid = QStringLiteral("已经结过账！");
 
 QString cell(const TSumGrid *grid, const char *title)
 {
@@ -37,124 +31,146 @@ std::optional<bool> billMergedElsewhere(const std::optional<int> &billId)
     return *billId > 0 ? TBillAccountInfoObj().IsGroupedBill(*billId) : std::optional<bool>(false);
 }
 
+// What each action says when there is nothing to act on, or the party is in a state it does not
+// act on. 结帐 acts on paid parties too (to view, reprint and undo the checkout) and 撤消 on
+// consuming ones (after asking), so neither is ever out of reach.
+struct ActionRule {
+    const char *button;
+    const char *noneText;
+    const char *whenBooked;    // nullptr: acts on a booked party
+    const char *whenConsuming; // nullptr: acts on a consuming party
+    const char *whenPaid;      // nullptr: acts on a paid party
+};
+
+const ActionRule Rules[] = {
+    {"spbGetBill", "请选择进行消费的客房！", nullptr, nullptr, "已经结过账！"},
+    {"spbPayBill", "请选择进行结帐的客房！", "还未开始消费,不能结帐！", nullptr, nullptr},
+    {"spbConvBill", "请选择要转换的列表！", nullptr, nullptr, "已经结过账！"},
+    {"spbGroupBill", "请选择要合并的列表！", "还未开始消费,不能合并！", nullptr, "已经结过账！"},
+    {"spbCancelBill", "请选择要撤消的列表！", nullptr, nullptr, "已经结过账！"},
+    {"spbViewBill", "请选择要查看的消费列表！", nullptr, nullptr, nullptr},
+};
+
+PayState stateOfText(const QString &text)
+{
+    if (text == QStringLiteral("未消费"))
+        return PayState::Booked;
+    if (text == QStringLiteral("未结账"))
+        return PayState::Consuming;
+    if (text == QStringLiteral("已结账"))
+        return PayState::Paid;
+    return PayState::Unknown;
+}
+
+void showResult(const DestineActionResult &result)
+{
+    if (!result.message.text.isEmpty())
+        appMessages().show(result.message);
+}
+
 } // namespace
 
-std::optional<TfrmDestineList::Reservation> TfrmDestineList::selectedReservation(const QString &noneText)
+QString TfrmDestineList::refusalOf(Action action, std::optional<PayState> state)
+{
+    const ActionRule &rule = Rules[int(action)];
+    const char *text = rule.noneText;
+    switch (state.value_or(PayState::Unknown)) {
+    case PayState::Booked: text = rule.whenBooked; break;
+    case PayState::Consuming: text = rule.whenConsuming; break;
+    case PayState::Paid: text = rule.whenPaid; break;
+    case PayState::Unknown: break;
+    }
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void TfrmDestineList::updateActionButtons()
+{
+    const std::optional<PayState> state =
+        chosenDestineId > 0 ? std::optional<PayState>(stateOfText(chosenStateText)) : std::nullopt;
+    for (const ActionRule &rule : Rules) {
+        QPushButton *button = actions.value(QLatin1String(rule.button));
+        const QString refusal = refusalOf(Action(&rule - Rules), state);
+        button->setEnabled(refusal.isEmpty());
+        button->setToolTip(refusal.isEmpty() ? button->text() : refusal);
+    }
+}
+
+std::optional<TfrmDestineList::Reservation> TfrmDestineList::chosenReservation()
 {
     const int destineId = GetSelectedDestine();
     const int roomId = destineId > 0 ? SG_DestineList->GetHiddenValue(QStringLiteral("客房编号"), 1).toInt() : 0;
     // No reservation, or one without a room, gives the action nothing to work on.
-    if (destineId <= 0 || roomId <= 0) {
-        appMessages().plain(noneText);
+    if (destineId <= 0 || roomId <= 0)
         return std::nullopt;
-    }
     Reservation r;
-    r.destineId = destineId;
-    r.servId = SG_DestineList->GetHiddenValue(QStringLiteral("客户编号"), 1).toInt();
-    r.servName = cell(SG_DestineList, "姓名");
-    r.roomId = roomId;
-    r.roomName = cell(SG_DestineList, "客房名称");
-    r.roomTypeId = SG_DestineList->GetHiddenValue(QStringLiteral("客房类型"), 1).toInt();
+    r.party.destineId = destineId;
+    r.party.servId = SG_DestineList->GetHiddenValue(QStringLiteral("客户编号"), 1).toInt();
+    r.party.servName = cell(SG_DestineList, "姓名");
+    r.party.roomId = roomId;
+    r.party.roomName = cell(SG_DestineList, "客房名称");
+    r.party.roomTypeId = SG_DestineList->GetHiddenValue(QStringLiteral("客房类型"), 1).toInt();
+    r.startTime = cell(SG_DestineList, "开始时间");
+    r.party.start = QDateTime::fromString(r.startTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     r.roomTypeName = cell(SG_DestineList, "客房类型名称");
     r.cardName = SG_DestineList->GetHiddenValue(QStringLiteral("所持卡"), 1);
-    r.startTime = cell(SG_DestineList, "开始时间");
     return r;
 }
 
-std::optional<TfrmDestineList::PayState> TfrmDestineList::payStateOf(int destineId)
+std::optional<TfrmDestineList::Acting> TfrmDestineList::actOn(Action action)
 {
-    TDestineInfoObj destines;
-    const std::pair<const QString &, PayState> states[] = {
-        {StateCode::Paid, PayState::Paid}, {StateCode::Booked, PayState::Booked}, {StateCode::Consuming, PayState::Consuming}};
-    for (const auto &[code, state] : states) {
-        const std::optional<bool> has = destines.HasPayState(destineId, code);
-        if (!has)
-            return std::nullopt;
-        if (*has)
-            return state;
-    }
-    return PayState::Unknown;
-}
-
-std::optional<TfrmDestineList::PayState> TfrmDestineList::unpaidStateOf(int destineId)
-{
-    const std::optional<PayState> state = payStateOf(destineId);
-    if (!state || *state == PayState::Unknown)
-        return std::nullopt;
-    if (*state == PayState::Paid) {
-        appMessages().plain(AlreadyPaid);
+    const std::optional<Reservation> r = chosenReservation();
+    if (!r) {
+        appMessages().plain(refusalOf(action, std::nullopt));
         return std::nullopt;
     }
-    return state;
+    // The state now, not the one the tile showed: another desk may have moved the party on.
+    const std::optional<PayState> state = ReadPayState(r->party.destineId);
+    if (!state)
+        return std::nullopt; // the statement has said why
+    if (*state == PayState::Unknown) {
+        // Cancelled at another desk since it was chosen.
+        appMessages().plain(refusalOf(action, std::nullopt));
+        refreshAfterAction();
+        return std::nullopt;
+    }
+    if (const QString refusal = refusalOf(action, *state); !refusal.isEmpty()) {
+        appMessages().plain(refusal);
+        refreshAfterAction(); // the tile and the toolbar show the state that refused
+        return std::nullopt;
+    }
+    return Acting{*r, *state};
 }
 
 // ---- 点单 ----
 
 void TfrmDestineList::spbGetBillClick()
 {
-    const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择进行消费的客房！"));
-    if (!r)
+    const std::optional<Acting> a = actOn(Action::GetBill);
+    if (!a)
         return;
-    const std::optional<PayState> state = unpaidStateOf(r->destineId);
-    if (!state)
-        return;
-    if (*state == PayState::Booked && !startConsume(*r)) {
-        appMessages().plain(QStringLiteral("点单失败！"));
-        return;
+    if (a->state == PayState::Booked) {
+        const DestineActionResult opened = DestineActions::OpenBill(a->reservation.party);
+        if (!opened.done()) {
+            showResult(opened);
+            refreshAfterAction();
+            return;
+        }
     }
     WindowByName consume(QStringLiteral("TfrmConsume"), this);
     if (consume)
-        consume.open("OpenConsume", Q_ARG(int, r->destineId), Q_ARG(QString, r->servName));
+        consume.open("OpenConsume", Q_ARG(int, a->reservation.party.destineId), Q_ARG(QString, a->reservation.party.servName));
     refreshAfterAction();
-}
-
-bool TfrmDestineList::startConsume(const Reservation &r)
-{
-    TransactionGuard guard;
-    if (!guard.active())
-        return false;
-    // Checked under the write lock: another desk may have started this party a moment ago, and
-    // then there is only the ordering to open.
-    const std::optional<bool> booked = TDestineInfoObj().HasPayState(r.destineId, StateCode::Booked);
-    if (!booked)
-        return false;
-    if (!*booked)
-        return true;
-    TConsumeInfoObj consumes;
-    TConsume consume;
-    consume.DESTINE_ID = r.destineId;
-    consume.SERV_ID = r.servId;
-    consume.SERV_NAME = r.servName;
-    consume.ROOM_ID = r.roomId;
-    consume.ROOM_NAME = r.roomName;
-    consume.ROOM_TYPE_ID = r.roomTypeId;
-    consume.MANAGER_ID = appState().UserId.toInt();
-    consume.STATE = StateCode::Valid;
-    if (!consumes.AddConsume(consume))
-        return false;
-    TBillAccount account;
-    account.BILL_ID = consumes.NewBillId(); // its number: the highest plus one
-    account.STATE = StateCode::Valid;
-    account.GROUP_FLAG = StateCode::OwnAccount;
-    return TBillAccountInfoObj().AddBillAccount(account) && TRoomInfo().MarkRoomConsuming(r.roomId)
-        && TDestineInfoObj().SetPayState(r.destineId, StateCode::Consuming)
-        && AuditLog::Write(QStringLiteral("点单"),
-                           QStringLiteral("DESTINE_ID=%1 BILL_ID=%2 ROOM_ID=%3").arg(r.destineId).arg(account.BILL_ID).arg(r.roomId),
-                           QStringLiteral("开始消费：%1 %2").arg(r.servName, r.roomName))
-        && guard.commit();
 }
 
 // ---- 结帐 ----
 
 void TfrmDestineList::spbPayBillClick()
 {
-    const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择进行结帐的客房！"));
-    if (!r)
+    const std::optional<Acting> a = actOn(Action::PayBill);
+    if (!a)
         return;
-    const std::optional<PayState> state = payStateOf(r->destineId);
-    if (!state || *state == PayState::Booked || *state == PayState::Unknown)
-        return;
-    const std::optional<bool> grouped = billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(r->destineId));
+    const Reservation &r = a->reservation;
+    const std::optional<bool> grouped = billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(r.party.destineId));
     if (!grouped)
         return;
     if (*grouped) {
@@ -164,8 +180,8 @@ void TfrmDestineList::spbPayBillClick()
     WindowByName checkout(QStringLiteral("TfrmPayBill"), this);
     if (!checkout)
         return;
-    checkout.open("Open", Q_ARG(int, r->destineId), Q_ARG(QString, r->cardName), Q_ARG(QString, r->startTime),
-                  Q_ARG(QString, r->roomName), Q_ARG(QString, r->roomTypeName));
+    checkout.open("Open", Q_ARG(int, r.party.destineId), Q_ARG(QString, r.cardName), Q_ARG(QString, r.startTime),
+                  Q_ARG(QString, r.party.roomName), Q_ARG(QString, r.roomTypeName));
     refreshAfterAction();
 }
 
@@ -173,64 +189,28 @@ void TfrmDestineList::spbPayBillClick()
 
 void TfrmDestineList::spbConvBillClick()
 {
-    const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要转换的列表！"));
-    if (!r)
-        return;
-    const std::optional<PayState> state = unpaidStateOf(r->destineId);
-    if (!state)
+    const std::optional<Acting> a = actOn(Action::ConvBill);
+    if (!a)
         return;
     WindowByName chooser(QStringLiteral("TfrmConvBill"), this);
-    if (!chooser || chooser.open("ChooseConvRoom", Q_ARG(int, r->destineId)) != QDialog::Accepted)
+    if (!chooser || chooser.open("ChooseConvRoom", Q_ARG(int, a->reservation.party.destineId)) != QDialog::Accepted)
         return;
-    if (!convert(*r, *state, chooser.property("RoomId").toInt(), chooser.property("RoomName").toString(),
-                 chooser.property("RoomTypeId").toInt()))
-        return;
+    const DestineRoomChoice to{chooser.property("RoomId").toInt(), chooser.property("RoomName").toString(),
+                               chooser.property("RoomTypeId").toInt()};
+    const DestineActionResult moved = DestineActions::Convert(a->reservation.party, a->state, to);
     refreshAfterAction();
-    appMessages().plain(QStringLiteral("转换成功！"));
-}
-
-bool TfrmDestineList::convert(const Reservation &r, PayState state, int roomId, const QString &roomName,
-                              int roomTypeId)
-{
-    const QDateTime start = QDateTime::fromString(r.startTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    TransactionGuard guard;
-    if (!guard.active() || roomId <= 0) {
-        appMessages().plain(QStringLiteral("转换失败！"));
-        return false;
-    }
-    // The new room must be free in the reservation's slot (the reservation itself aside); the
-    // check says why when it is not. A party of an earlier day can move wherever is free now.
-    if (start.date() >= appClock().today() && !TDestineInfoObj().CheckDestineSlot(roomId, roomName, start, r.destineId))
-        return false;
-    // The state read before the chooser opened may have changed at another desk meanwhile.
-    const std::optional<bool> unchanged = TDestineInfoObj().HasPayState(
-        r.destineId, state == PayState::Booked ? StateCode::Booked : StateCode::Consuming);
-    TRoomInfo rooms;
-    const bool moved = unchanged && *unchanged
-        && (state == PayState::Booked ? rooms.MarkRoomBooked(roomId) : rooms.MarkRoomConsuming(roomId))
-        && rooms.ReleaseRoom(r.roomId, r.destineId)
-        && TBillInfoObj().ChangeDestineRoom(r.destineId, roomId, roomName, roomTypeId)
-        && TConsumeInfoObj().ChangeConsumeRoom(r.destineId, roomId, roomName, roomTypeId)
-        && AuditLog::Write(QStringLiteral("转换"), QStringLiteral("DESTINE_ID=%1 ROOM_ID=%2").arg(r.destineId).arg(roomId),
-                           QStringLiteral("%1 从 %2 转到 %3").arg(r.servName, r.roomName, roomName))
-        && guard.commit();
-    if (!moved)
-        appMessages().plain(QStringLiteral("转换失败！"));
-    return moved;
+    showResult(moved);
 }
 
 // ---- 合并 ----
 
 void TfrmDestineList::spbGroupBillClick()
 {
-    const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要合并的列表！"));
-    if (!r)
+    const std::optional<Acting> a = actOn(Action::GroupBill);
+    if (!a)
         return;
-    const std::optional<PayState> state = unpaidStateOf(r->destineId);
-    if (!state || *state == PayState::Booked)
-        return;
-    const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
-    const std::optional<bool> grouped = billMergedElsewhere(billId);
+    const std::optional<bool> grouped =
+        billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(a->reservation.party.destineId));
     if (!grouped)
         return;
     if (*grouped) {
@@ -238,49 +218,32 @@ void TfrmDestineList::spbGroupBillClick()
         return;
     }
     WindowByName chooser(QStringLiteral("TfrmGroupBill"), this);
-    if (!chooser || chooser.open("ChooseGroupBill", Q_ARG(int, r->roomId)) != QDialog::Accepted)
+    if (!chooser || chooser.open("ChooseGroupBill", Q_ARG(int, a->reservation.party.roomId)) != QDialog::Accepted)
         return;
-    const int targetBillId = chooser.property("TargetBillId").toInt();
-
-    bool joined = false;
-    {
-        TransactionGuard guard;
-        // Both parties must still be eating: a bill joined to a settled account would never be paid.
-        const std::optional<int> targetDestine = TConsumeInfoObj().GetDestineIdOfBill(targetBillId);
-        TDestineInfoObj destines;
-        const std::optional<bool> open = guard.active() && *billId > 0 && targetDestine && *targetDestine > 0
-            ? destines.HasPayState(r->destineId, StateCode::Consuming)
-            : std::nullopt;
-        const std::optional<bool> targetOpen =
-            open && *open ? destines.HasPayState(*targetDestine, StateCode::Consuming) : std::nullopt;
-        joined = targetOpen && *targetOpen && TBillInfoObj().JoinWholeAccount(*billId, targetBillId)
-            && AuditLog::Write(QStringLiteral("合并"), QStringLiteral("BILL_ID=%1 TARGET_BILL_ID=%2").arg(*billId).arg(targetBillId),
-                               QStringLiteral("%1 的帐单合并到帐单 %2").arg(r->roomName).arg(targetBillId))
-            && guard.commit();
-    }
-    if (!joined) {
-        appMessages().plain(QStringLiteral("合并失败！"));
-        return;
-    }
+    const DestineActionResult joined =
+        DestineActions::Combine(a->reservation.party, chooser.property("TargetBillId").toInt());
     refreshAfterAction();
-    appMessages().plain(QStringLiteral("合并成功！"));
+    showResult(joined);
 }
 
 // ---- 撤消预约 ----
 
 void TfrmDestineList::spbCancelBillClick()
 {
-    const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要撤消的列表！"));
-    if (!r) {
+    const auto emptyAndRefresh = [this] {
         clearDetails();
         refreshAfterAction();
+    };
+    if (!chosenReservation()) {
+        appMessages().plain(refusalOf(Action::CancelBill, std::nullopt));
+        emptyAndRefresh();
         return;
     }
-    const std::optional<PayState> state = unpaidStateOf(r->destineId);
-    if (!state)
+    const std::optional<Acting> a = actOn(Action::CancelBill);
+    if (!a)
         return;
-    if (*state == PayState::Consuming) {
-        const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(r->destineId);
+    if (a->state == PayState::Consuming) {
+        const std::optional<int> billId = TConsumeInfoObj().GetBillIdOfDestine(a->reservation.party.destineId);
         const std::optional<bool> hosts = billId ? TBillAccountInfoObj().HostsMergedBills(*billId) : std::nullopt;
         if (!hosts)
             return;
@@ -293,57 +256,30 @@ void TfrmDestineList::spbCancelBillClick()
             appMessages().show({QStringLiteral("已经开始消费,确定撤消吗!"), QStringLiteral("提示"),
                                 MessageIcon::Information, MessageButton::Ok | MessageButton::Cancel});
         if (answer != MessageButton::Ok) {
-            clearDetails();
-            refreshAfterAction();
+            emptyAndRefresh();
             return;
         }
     }
-    if (cancelReservation(*r, *state))
-        appMessages().show({QStringLiteral("撤消成功!"), QStringLiteral("提示"), MessageIcon::Information,
-                            int(MessageButton::Ok)});
-    else
-        appMessages().plain(QStringLiteral("撤消失败！"));
-    clearDetails();
-    refreshAfterAction();
-}
-
-bool TfrmDestineList::cancelReservation(const Reservation &r, PayState state)
-{
-    TransactionGuard guard;
-    if (!guard.active())
-        return false;
-    // Under the write lock the reservation must still be as the user saw it when answering.
-    if (payStateOf(r.destineId) != state)
-        return false;
-    if (state == PayState::Consuming) {
-        TConsumeInfoObj consumes;
-        const std::optional<int> billId = consumes.GetBillIdOfDestine(r.destineId);
-        const std::optional<bool> hosts = billId ? TBillAccountInfoObj().HostsMergedBills(*billId) : std::nullopt;
-        if (!hosts || *hosts || !consumes.DeleteBillAccountsOfBill(*billId) || !consumes.DeleteBillLinesOfBill(*billId)
-            || !consumes.DeleteConsume(*billId) || !TDestineInfoObj().SetPayState(r.destineId, StateCode::Booked))
-            return false;
-    }
-    return TRoomInfo().ReleaseRoom(r.roomId, r.destineId) && TDestineInfoObj().DeleteDestine(r.destineId)
-        && AuditLog::Write(QStringLiteral("撤消预约"), QStringLiteral("DESTINE_ID=%1 ROOM_ID=%2").arg(r.destineId).arg(r.roomId),
-                           QStringLiteral("%1 %2 %3").arg(r.servName, r.roomName, r.startTime))
-        && guard.commit();
+    showResult(DestineActions::Cancel(a->reservation.party, a->state));
+    emptyAndRefresh();
 }
 
 // ---- 查看消费 ----
 
 void TfrmDestineList::spbViewBillClick()
 {
-    const std::optional<Reservation> r = selectedReservation(QStringLiteral("请选择要查看的消费列表！"));
-    if (!r)
+    const std::optional<Acting> a = actOn(Action::ViewBill);
+    if (!a)
         return;
-    const std::optional<bool> grouped = billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(r->destineId));
+    const Reservation &r = a->reservation;
+    const std::optional<bool> grouped = billMergedElsewhere(TConsumeInfoObj().GetBillIdOfDestine(r.party.destineId));
     if (!grouped)
         return;
     WindowByName view(QStringLiteral("TfrmShowBill"), this);
     if (view)
-        view.open("ShowBill", Q_ARG(int, r->destineId), Q_ARG(QString, r->servName), Q_ARG(bool, *grouped),
-                  Q_ARG(QString, r->cardName), Q_ARG(QString, r->startTime), Q_ARG(QString, r->roomName),
-                  Q_ARG(QString, r->roomTypeName));
+        view.open("ShowBill", Q_ARG(int, r.party.destineId), Q_ARG(QString, r.party.servName), Q_ARG(bool, *grouped),
+                  Q_ARG(QString, r.cardName), Q_ARG(QString, r.startTime), Q_ARG(QString, r.party.roomName),
+                  Q_ARG(QString, r.roomTypeName));
 }
 
 // ---- customer windows ----

@@ -34,6 +34,8 @@ const QString NotConsumed = QStringLiteral("未消费");
 const QString NotPaid = QStringLiteral("未结账");
 const QString PaidWord = QStringLiteral("已结账");
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+const QColor ChosenFrameColour(0x10, 0x2a, 0x6b);
+constexpr int ChosenFrameWidth = 5;
 
 // The five lines of a tile, taken from one row of the day's list.
 const QStringList TileLines{QStringLiteral("预定档案编号"), QStringLiteral("客房类型名称"), QStringLiteral("客房名称"),
@@ -106,6 +108,7 @@ void TfrmDestineList::buildControls()
     Timer2->start();
     Timer2Timer();
     colourTiles();
+    updateActionButtons();
 }
 
 QWidget *TfrmDestineList::buildFilters()
@@ -281,6 +284,7 @@ QPushButton *TfrmDestineList::addAction(const QString &name, const QString &capt
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setAccessibleName(caption);
+    button->setToolTip(caption);
     button->hide();
     connect(button, &QPushButton::clicked, this, handler);
     actions.insert(name, button);
@@ -296,15 +300,15 @@ void TfrmDestineList::OpenDestineList(const QString &mode, const QDate &day)
         const QSignalBlocker quiet(cmbDayFlag);
         cmbDayFlag->SelectKey(slot);
     }
-    listReservations(0, slot);
+    clearChoice();
+    currentPage = 1;
+    reload(0, slot, PageChoice::ChosenOrFirst);
     TDestineInfoObj().MarkDestinedRooms();
     {
         const QSignalBlocker quiet(cmbRoomType);
         TFunction().FillRoomTypeList(cmbRoomType);
         cmbRoomType->setItemIndex(-1);
     }
-    currentPage = 1;
-    showPage();
     Timer1->start();
     show();
 }
@@ -319,10 +323,57 @@ bool TfrmDestineList::listReservations(int roomTypeId, const QString &slotKey)
     return true;
 }
 
-void TfrmDestineList::showPage()
+bool TfrmDestineList::reload(int roomTypeId, const QString &slotKey, PageChoice page)
 {
-    drawPage();
+    const bool chosenWasShown = SelectedTile() >= 0;
+    if (!listReservations(roomTypeId, slotKey))
+        return false;
     countPages();
+    const int row = rowOfChosen();
+    if (chosenDestineId > 0 && row < 0)
+        clearChoice();
+    const int chosenPage = row < 0 ? 0 : row / TilesPerPage + 1;
+    switch (page) {
+    case PageChoice::Stay:
+        // The page stays where the user turned it, even when the list has become shorter,
+        // unless the chosen tile was in sight: then the page goes where it now stands.
+        if (chosenWasShown && chosenPage > 0)
+            currentPage = chosenPage;
+        break;
+    case PageChoice::ChosenOrFirst:
+        currentPage = chosenPage > 0 ? chosenPage : 1;
+        break;
+    case PageChoice::ChosenOrStay:
+        currentPage = chosenPage > 0 ? chosenPage : std::clamp(currentPage, 1, pageCount);
+        break;
+    }
+    drawPage();
+    // Another desk may have moved the chosen party on (started its ordering, paid it).
+    if (row >= 0 && tileList.cell(row, QStringLiteral("消费状态")).trimmed() != chosenStateText)
+        GetSelectedDestine();
+    return true;
+}
+
+int TfrmDestineList::rowOfChosen() const
+{
+    if (chosenDestineId <= 0)
+        return -1;
+    const QString id = QString::number(chosenDestineId);
+    for (int row = 0; row < int(tileList.rows.size()); ++row)
+        if (tileList.cell(row, QStringLiteral("预定档案编号")).trimmed() == id)
+            return row;
+    return -1;
+}
+
+int TfrmDestineList::SelectedTile() const
+{
+    if (chosenDestineId <= 0)
+        return -1;
+    const QString id = QString::number(chosenDestineId);
+    for (int i = 0; i < TilesPerPage; ++i)
+        if (tileTexts[i].section(QLatin1Char('\n'), 0, 0) == id)
+            return i;
+    return -1;
 }
 
 void TfrmDestineList::drawPage()
@@ -349,8 +400,17 @@ void TfrmDestineList::drawPage()
 
 void TfrmDestineList::colourTiles()
 {
+    const int chosenTile = SelectedTile();
     for (int i = 0; i < TilesPerPage; ++i) {
         QTextEdit *tile = tiles[i];
+        // The chosen tile wears a thick dark frame: the toolbar acts on this party.
+        const bool chosen = i == chosenTile;
+        if (tile->property("chosen").toBool() != chosen) {
+            tile->setProperty("chosen", chosen);
+            tile->setFrameStyle(chosen ? QFrame::Box | QFrame::Plain : QFrame::StyledPanel | QFrame::Sunken);
+            tile->setLineWidth(chosen ? ChosenFrameWidth : 1);
+            tile->setAccessibleDescription(chosen ? QStringLiteral("已选中") : QString());
+        }
         const QString state = tileTexts[i].section(QLatin1Char('\n'), 3, 3);
         QPalette palette = tile->palette();
         QColor background = palette.color(QPalette::Window);
@@ -366,9 +426,11 @@ void TfrmDestineList::colourTiles()
             background = Qt::white;
             cursor = Qt::PointingHandCursor;
         }
-        if (palette.color(QPalette::Base) != background || palette.color(QPalette::Text) != text) {
+        if (palette.color(QPalette::Base) != background || palette.color(QPalette::Text) != text
+            || palette.color(QPalette::WindowText) != ChosenFrameColour) {
             palette.setColor(QPalette::Base, background);
             palette.setColor(QPalette::Text, text);
+            palette.setColor(QPalette::WindowText, ChosenFrameColour); // the plain frame's colour
             tile->setPalette(palette);
         }
         tile->viewport()->setCursor(cursor);
@@ -383,6 +445,7 @@ void TfrmDestineList::countPages()
 
 void TfrmDestineList::bitPrevClick()
 {
+    // The chosen reservation stays chosen on another page: the detail panel still shows it.
     if (currentPage > 1)
         --currentPage;
     drawPage();
@@ -400,10 +463,7 @@ void TfrmDestineList::cmbRoomTypeChange()
     // Without a room type the filters wait for the next tick of the timer.
     if (cmbRoomType->ItemIndex() < 0)
         return;
-    if (!listReservations(cmbRoomType->SelectedKey().toInt(), cmbDayFlag->SelectedKey()))
-        return;
-    currentPage = 1;
-    showPage();
+    reload(cmbRoomType->SelectedKey().toInt(), cmbDayFlag->SelectedKey(), PageChoice::ChosenOrFirst);
 }
 
 void TfrmDestineList::Timer1Timer()
@@ -414,9 +474,7 @@ void TfrmDestineList::Timer1Timer()
     Timer1->stop();
     const int roomTypeId = cmbRoomType->ItemIndex() < 0 ? 0 : cmbRoomType->SelectedKey().toInt();
     const QString slot = cmbDayFlag->SelectedKey() == DestineSlot::Midday ? DestineSlot::Midday : DestineSlot::Evening;
-    // The page stays where the user turned it, even when the list has become shorter.
-    if (listReservations(roomTypeId, slot))
-        drawPage();
+    reload(roomTypeId, slot, PageChoice::Stay);
     if (running)
         Timer1->start();
 }
@@ -434,27 +492,41 @@ void TfrmDestineList::Timer2Timer()
 
 void TfrmDestineList::refreshAfterAction()
 {
-    // After an action the whole day of the slot running now is shown, and the filter boxes say
-    // so, so the next tick of the timer shows the same.
-    const QString slot = slotKeyOfNow();
-    {
-        const QSignalBlocker quietTypes(cmbRoomType);
-        const QSignalBlocker quietSlots(cmbDayFlag);
-        cmbRoomType->setItemIndex(-1);
-        cmbDayFlag->SelectKey(slot);
-    }
-    if (!listReservations(0, slot))
-        return;
-    currentPage = 1;
-    showPage();
+    // The receptionist's filters stay as they are, read as the timer reads them, so the next
+    // tick shows the same; the page goes to the acted-on party.
+    const int roomTypeId = cmbRoomType->ItemIndex() < 0 ? 0 : cmbRoomType->SelectedKey().toInt();
+    const QString slot = cmbDayFlag->SelectedKey() == DestineSlot::Midday ? DestineSlot::Midday : DestineSlot::Evening;
+    reload(roomTypeId, slot, PageChoice::ChosenOrStay);
 }
 
 void TfrmDestineList::meo1Click(int tile)
 {
     if (tile < 0 || tile >= TilesPerPage)
         return;
-    selectedTile = tile;
+    bool isNumber = false;
+    const int destineId = tileTexts[tile].section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&isNumber);
+    if (isNumber && destineId > 0)
+        choose(destineId);
+    else
+        clearChoice(); // an empty tile chooses nothing
+    tiles[tile]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmDestineList::choose(int destineId)
+{
+    chosenDestineId = destineId;
     GetSelectedDestine();
+    colourTiles();
+}
+
+void TfrmDestineList::clearChoice()
+{
+    chosenDestineId = 0;
+    chosenStateText.clear();
+    SG_DestineList->ClearGrid();
+    clearDetails();
+    updateActionButtons();
+    colourTiles();
 }
 
 bool TfrmDestineList::eventFilter(QObject *watched, QEvent *event)
@@ -474,17 +546,8 @@ bool TfrmDestineList::eventFilter(QObject *watched, QEvent *event)
         // Tabbing onto a tile chooses it as a click does.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         const int tile = tileOf(watched);
-        if (tile >= 0 && tile != selectedTile && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        if (tile >= 0 && tile != SelectedTile() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
             meo1Click(tile);
-        break;
-    }
-    case QEvent::FocusOut: {
-        // The chosen reservation is the one whose tile holds the focus: moving the focus
-        // elsewhere in the form drops it; another window taking the keyboard does not.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (tileOf(watched) == selectedTile && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
-            selectedTile = -1;
         break;
     }
     default:
@@ -495,21 +558,19 @@ bool TfrmDestineList::eventFilter(QObject *watched, QEvent *event)
 
 int TfrmDestineList::GetSelectedDestine()
 {
-    if (selectedTile < 0)
-        return 0;
-    bool isNumber = false;
-    const int destineId = tileTexts[selectedTile].section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&isNumber);
-    if (!isNumber || destineId <= 0)
+    const int destineId = chosenDestineId;
+    if (destineId <= 0)
         return 0;
     if (!TDestineInfoObj().ShowDestine(*SG_DestineList, destineId, tBegTime->date()))
         return 0;
-    // The picker may have moved to another day since the tiles were drawn: then there is
-    // nothing to act on.
-    if (SG_DestineList->isEmpty())
+    // The picker may have moved to another day since the tiles were drawn, or another desk
+    // cancelled the party: then there is nothing to act on.
+    if (SG_DestineList->isEmpty()) {
+        clearChoice();
         return 0;
+    }
     SG_DestineList->SelectAllRows(true);
     SG_DestineListClick();
-    tiles[selectedTile]->setFocus();
     return destineId;
 }
 
@@ -528,15 +589,8 @@ void TfrmDestineList::SG_DestineListClick()
     const auto visible = [&](const char *title) { return SG_DestineList->GetCellByTitle(row, QString::fromUtf8(title)); };
     const auto hidden = [&](const char *field) { return SG_DestineList->GetHiddenValue(QString::fromUtf8(field), row); };
 
-    const QString state = visible("消费状态");
-    const bool paid = state == PaidWord;
-    const bool consuming = state == NotPaid;
-    const bool booked = state == NotConsumed;
-    actions[QStringLiteral("spbCancelBill")]->setEnabled(booked);
-    actions[QStringLiteral("spbGroupBill")]->setEnabled(consuming);
-    actions[QStringLiteral("spbPayBill")]->setEnabled(consuming);
-    actions[QStringLiteral("spbGetBill")]->setEnabled(!paid);
-    actions[QStringLiteral("spbConvBill")]->setEnabled(!paid);
+    chosenStateText = visible("消费状态");
+    updateActionButtons();
 
     const QString phoneTime = visible("预定时间");
     details[QStringLiteral("edtMonth")]->setText(phoneTime.mid(5, 2));

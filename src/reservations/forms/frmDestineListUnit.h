@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DestineActions.h"
 #include "ResultTable.h"
 
 #include <QDate>
@@ -23,8 +24,15 @@ class TSumGrid;
 
 // The front desk's working form for one day and meal slot: the day's reservations as pages of
 // 20 tiles coloured by consumption state, the detail panel of the chosen one, and the six front
-// desk actions on it (ordering, checkout, conversion, combining, cancelling, viewing), which the
-// main window's toolbar starts through the hidden action buttons.
+// desk actions on it (ordering, checkout, conversion, combining, cancelling, viewing).
+//
+// The chosen reservation is kept by its DESTINE_ID, not by the tile it stood on: refreshes,
+// paging and filters keep it chosen wherever it now stands (its tile is drawn marked), or let it
+// go, with the detail panel, once the list no longer holds it. The main window's toolbar runs
+// the action handlers (spbGetBillClick, ...) on it; each handler reads the reservation's pay
+// state itself and says why it refuses. The hidden action buttons carry whether their action
+// can act on the chosen reservation (enabled) and, when not, why (tool tip): the toolbar looks
+// the same.
 class TfrmDestineList : public QWidget {
     Q_OBJECT
 
@@ -37,11 +45,13 @@ public:
 
     int CurrentPage() const { return currentPage; }
     int PageCount() const { return pageCount; }
-    // The tile that was chosen last (0-based), -1 when none.
-    int SelectedTile() const { return selectedTile; }
+    // The chosen reservation; 0 when none.
+    int ChosenDestine() const { return chosenDestineId; }
+    // The tile (0-based) of the shown page that holds the chosen reservation, -1 when none does.
+    int SelectedTile() const;
 
-    // The reservation of the chosen tile, loaded into the detail grid and panel; 0 when no tile
-    // with a reservation of the shown day is chosen.
+    // The chosen reservation, loaded again into the detail grid and panel; 0 (and nothing
+    // chosen any more) when it is not a reservation of the shown day.
     int GetSelectedDestine();
 
 public slots:
@@ -74,17 +84,23 @@ protected:
 private:
     // The chosen reservation as the detail grid holds it.
     struct Reservation {
-        int destineId = 0;
-        int servId = 0;
-        QString servName;
-        int roomId = 0;
-        QString roomName;
-        int roomTypeId = 0;
+        DestineParty party;
         QString roomTypeName;
         QString cardName;
-        QString startTime;
+        QString startTime; // "开始时间" as shown
     };
-    enum class PayState { Booked, Consuming, Paid, Unknown };
+    enum class Action { GetBill, PayBill, ConvBill, GroupBill, CancelBill, ViewBill };
+    // Where the page goes when the list is read again.
+    enum class PageChoice {
+        Stay,          // the page the user turned to; it follows the chosen tile while that was shown
+        ChosenOrFirst, // the chosen reservation's page, else page 1
+        ChosenOrStay,  // the chosen reservation's page, else the page the user was on
+    };
+    // A reservation the action may work on, with its pay state as read just now.
+    struct Acting {
+        Reservation reservation;
+        PayState state = PayState::Unknown;
+    };
 
     void buildControls();
     QWidget *buildFilters();
@@ -95,27 +111,29 @@ private:
 
     // The list of the day: fills the tile list and the count label.
     bool listReservations(int roomTypeId, const QString &slotKey);
-    void showPage();
+    // Reads the list again and redraws; the chosen reservation stays chosen while the list holds
+    // it, and its detail panel follows a change of its state.
+    bool reload(int roomTypeId, const QString &slotKey, PageChoice page);
     void drawPage();
     void colourTiles();
     void countPages();
+    // After an action: the list with the receptionist's filters, the acted-on party chosen.
     void refreshAfterAction();
+    int rowOfChosen() const;
+    void choose(int destineId);
+    void clearChoice();
     void clearDetails();
     void showCustomerHistory(int servId);
+    // Enables each hidden action button as its action can act on the chosen reservation.
+    void updateActionButtons();
+    // Why the action cannot act on a reservation in that state; empty when it can.
+    static QString refusalOf(Action action, std::optional<PayState> state);
 
-    // The action's reservation: the selected one, read from the detail grid; nothing (after
-    // the action's own message) when no reservation is selected.
-    std::optional<Reservation> selectedReservation(const QString &noneText);
-    // std::nullopt after a failed statement (its box has been shown).
-    std::optional<PayState> payStateOf(int destineId);
-    // The state of a reservation not yet paid; std::nullopt after a failed statement, for an
-    // unknown state, and for a paid one (after telling the user so).
-    std::optional<PayState> unpaidStateOf(int destineId);
-    // Starts the party's consumption; true when ordering may open.
-    bool startConsume(const Reservation &reservation);
-    bool convert(const Reservation &reservation, PayState state, int roomId, const QString &roomName,
-                 int roomTypeId);
-    bool cancelReservation(const Reservation &reservation, PayState state);
+    // The chosen reservation as the detail grid holds it; std::nullopt when none is chosen.
+    std::optional<Reservation> chosenReservation();
+    // The chosen reservation and its pay state now, when the action can act on it; otherwise
+    // std::nullopt after telling the user why.
+    std::optional<Acting> actOn(Action action);
     void openCustomerWindow(const QString &className, const char *method);
 
     QMap<QString, QLineEdit *> details; // object name -> detail edit
@@ -138,5 +156,6 @@ private:
     ResultTable tileList; // the rows the tiles are drawn from
     int currentPage = 1;
     int pageCount = 1;
-    int selectedTile = -1;
+    int chosenDestineId = 0;
+    QString chosenStateText; // "消费状态" of the chosen reservation as its detail panel shows it
 };

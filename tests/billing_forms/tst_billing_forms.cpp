@@ -15,7 +15,9 @@
 #include "TestDatabase.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -33,10 +35,14 @@ private slots:
     void saveStoresTheLineAndKeepsTheItem();
     void saveChecksInOrder_data();
     void saveChecksInOrder();
-    void badNumbersStoreNothing_data();
-    void badNumbersStoreNothing();
-    void quickKeyPickStillNeedsATreeNode();
+    void entriesOutOfBoundsAreRefusedByName_data();
+    void entriesOutOfBoundsAreRefusedByName();
+    void quickKeyPickIsTheItemSaved();
+    void treeClickRefreshesTheQuickResults();
     void keyboardFlow();
+    void escapeKeepsUnsavedInput_data();
+    void escapeKeepsUnsavedInput();
+    void windowOpensMaximised();
     void deleteRemovesTheMarkedLineOnly();
     void settledBillTakesNoMoreLines();
 
@@ -106,6 +112,63 @@ void clickNode(TfrmConsume &form, const QString &startOfText)
     item->setSelected(true);
     form.tvResourceClick();
 }
+
+// Clicks the node with the mouse, its groups opened first.
+void clickNodeWithMouse(TfrmConsume &form, const QString &startOfText)
+{
+    auto *tree = control<QTreeWidget>(&form, QStringLiteral("tvResource"));
+    tree->expandAll();
+    QTreeWidgetItem *item = node(form, startOfText);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// Replaces what the field holds as a person does: everything selected, then typed over.
+void typeOver(QWidget *form, const QString &fieldName, const QString &text)
+{
+    auto *field = control<QLineEdit>(form, fieldName);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// The same with text pasted from the clipboard (the number fields take any text that way).
+void pasteOver(QWidget *form, const QString &fieldName, const QString &text)
+{
+    auto *field = control<QLineEdit>(form, fieldName);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+void press(QWidget *form, const QString &buttonName)
+{
+    auto *button = control<QAbstractButton>(form, buttonName);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Counts the boxes shown while the main connection's transaction is open, passing them on.
+class WhileInTransaction final : public Messages {
+public:
+    explicit WhileInTransaction(RecordingMessages &recorder)
+        : recorder(recorder)
+    {
+        appState().messages = this;
+    }
+    ~WhileInTransaction() override { appState().messages = &recorder; }
+    MessageButton show(const MessageBox &box) override
+    {
+        if (mainConnection().inTransaction())
+            ++shownInTransaction;
+        return recorder.show(box);
+    }
+    int shownInTransaction = 0;
+
+private:
+    RecordingMessages &recorder;
+};
 
 QStringList lines(TestDatabase &db)
 {
@@ -181,12 +244,12 @@ void TestBillingForms::saveStoresTheLineAndKeepsTheItem()
     QCOMPARE(lines(db), QStringList{QStringLiteral("%1|%2|特制x:1]拼盘|2|66|%3|正常|王写单|少辣|5")
                                         .arg(r.bill).arg(r.tricky).arg(groupId)});
     QCOMPARE(columnOf(grid(&form, "SG_Bill"), QStringLiteral("消费项目")), QStringList{QStringLiteral("特制x:1]拼盘")});
-    // Ready for the same item again; the people and the hand-written name start over.
+    // Ready for the same item again; the people and the hand-written name and amount start over.
     QCOMPARE(form.ChosenResourceId(), r.tricky);
     QCOMPARE(control<QLineEdit>(&form, QStringLiteral("edtNum"))->text(), QStringLiteral("2"));
     QCOMPARE(control<TComboKeyBox>(&form, QStringLiteral("cmbEarnManager"))->ItemIndex(), -1);
     QVERIFY(control<QLineEdit>(&form, QStringLiteral("edtDepiction"))->text().isEmpty());
-    QCOMPARE(control<QLineEdit>(&form, QStringLiteral("edtServCharge"))->text(), QStringLiteral("5"));
+    QCOMPARE(control<QLineEdit>(&form, QStringLiteral("edtServCharge"))->text(), QStringLiteral("0"));
 
     QCOMPARE(db.value("SELECT ACTION || '|' || KEYS || '|' || DEPICTION FROM AUDIT_LOG").toString(),
              QStringLiteral("点菜|BILL_ID=%1 RESOURCE_ID=%2|特制x:1]拼盘 × 2").arg(r.bill).arg(r.tricky));
@@ -195,6 +258,10 @@ void TestBillingForms::saveStoresTheLineAndKeepsTheItem()
     db.exec("UPDATE RESOURCE SET UNIT_CHARGE = 99 WHERE RESOURCE_ID = :id", {{"id", r.tricky}});
     click(&form, QStringLiteral("spbOk"));
     QCOMPARE(db.column("SELECT UNIT_CHARGE FROM BILL ORDER BY ROW_ID"), QStringList({QStringLiteral("66"), QStringLiteral("99")}));
+    // The next line charges no hand-written amount of the line before.
+    QCOMPARE(db.column("SELECT SERV_CHARGE FROM BILL ORDER BY ROW_ID"), QStringList({QStringLiteral("5"), QStringLiteral("0")}));
+    QCOMPARE(db.column("SELECT COALESCE(DEPICTION, '') FROM BILL ORDER BY ROW_ID"),
+             QStringList({QStringLiteral("少辣"), QString()}));
 }
 
 void TestBillingForms::saveChecksInOrder_data()
@@ -227,38 +294,67 @@ void TestBillingForms::saveChecksInOrder()
     QCOMPARE(r.f.count(QStringLiteral("BILL")), 0);
 }
 
-void TestBillingForms::badNumbersStoreNothing_data()
+void TestBillingForms::entriesOutOfBoundsAreRefusedByName_data()
 {
+    const QString quantity = QStringLiteral("数量必须大于 0，最多 9999！");
+    const QString amount = QStringLiteral("手写金额必须在 0 到 99999.99 之间，最多两位小数！");
+    const QString saved = QStringLiteral("保存成功！");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("withoutBill");
-    QTest::newRow("empty quantity") << "edtNum" << "" << false;
-    QTest::newRow("zero quantity") << "edtNum" << "0" << false;
-    QTest::newRow("negative quantity") << "edtNum" << "-1" << false;
-    QTest::newRow("quantity not a number") << "edtNum" << "1..2" << false;
-    QTest::newRow("amount not a number") << "edtServCharge" << "abc" << false;
-    QTest::newRow("bill number 0") << "edtNum" << "1" << true;
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty quantity") << "edtNum" << "" << false << quantity;
+    QTest::newRow("zero quantity") << "edtNum" << "0" << false << quantity;
+    QTest::newRow("quantity over 9999") << "edtNum" << "10000" << false << quantity;
+    QTest::newRow("quantity of 1e12 pasted") << "edtNum" << "1e12" << true << quantity;
+    QTest::newRow("negative quantity pasted") << "edtNum" << "-1" << true << quantity;
+    QTest::newRow("quantity not a number") << "edtNum" << "1..2" << false << quantity;
+    QTest::newRow("quantity 9999") << "edtNum" << "9999" << false << saved;
+    QTest::newRow("half a portion") << "edtNum" << "0.5" << false << saved;
+    QTest::newRow("negative amount pasted") << "edtServCharge" << "-50" << true << amount;
+    QTest::newRow("amount over 99999.99") << "edtServCharge" << "100000" << false << amount;
+    QTest::newRow("amount below a cent") << "edtServCharge" << "12.345" << false << amount;
+    QTest::newRow("amount not a number") << "edtServCharge" << "abc" << true << amount;
+    QTest::newRow("amount 99999.99") << "edtServCharge" << "99999.99" << false << saved;
+    QTest::newRow("empty amount") << "edtServCharge" << "" << false << saved;
 }
 
-void TestBillingForms::badNumbersStoreNothing()
+// Typed into the field and saved with the button, as a cashier does: a value out of bounds is
+// refused with the field's name and its limits, stores nothing and leaves the cursor in the
+// field; the limits themselves are saved.
+void TestBillingForms::entriesOutOfBoundsAreRefusedByName()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    QFETCH(bool, withoutBill);
+    QFETCH(bool, pasted);
+    QFETCH(QString, message);
     TestDatabase db;
     Restaurant r(db);
-    const int destine = withoutBill ? r.f.booking(r.room, at(12), QStringLiteral("JF1")) : r.destine;
     TfrmConsume form;
-    form.LoadDestine(destine, QStringLiteral("张三"));
-    clickNode(form, QStringLiteral("烤鸭"));
-    type(&form, field, text);
-    click(&form, QStringLiteral("spbOk"));
-    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("保存失败！")});
+    form.LoadDestine(r.destine, QStringLiteral("张三"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    clickNodeWithMouse(form, QStringLiteral("烤鸭"));
+    (pasted ? pasteOver : typeOver)(&form, field, text);
+    QCOMPARE(control<QLineEdit>(&form, field)->text(), text);
+    press(&form, QStringLiteral("spbOk"));
+
+    QCOMPARE(db.messages.texts(), QStringList{message});
+    if (message == QStringLiteral("保存成功！")) {
+        QCOMPARE(r.f.count(QStringLiteral("BILL")), 1);
+        const QString column = field == QStringLiteral("edtNum") ? QStringLiteral("RESOURCE_NUM") : QStringLiteral("SERV_CHARGE");
+        QCOMPARE(db.value(QStringLiteral("SELECT %1 FROM BILL").arg(column)).toDouble(), text.isEmpty() ? 0.0 : text.toDouble());
+        return;
+    }
+    QCOMPARE(db.messages.shown.first().caption, QStringLiteral("提示"));
     QCOMPARE(r.f.count(QStringLiteral("BILL")), 0);
     QCOMPARE(r.f.count(QStringLiteral("AUDIT_LOG")), 0);
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(&form, field));
+    QCOMPARE(control<QLineEdit>(&form, field)->text(), text);
 }
 
-void TestBillingForms::quickKeyPickStillNeedsATreeNode()
+void TestBillingForms::quickKeyPickIsTheItemSaved()
 {
     TestDatabase db;
     Restaurant r(db);
@@ -266,6 +362,7 @@ void TestBillingForms::quickKeyPickStillNeedsATreeNode()
     form.show();
     form.LoadDestine(r.destine, QStringLiteral("张三"));
     auto *quickKey = control<QLineEdit>(&form, QStringLiteral("edtQuickKey"));
+    auto *tree = control<QTreeWidget>(&form, QStringLiteral("tvResource"));
     QTest::keyClicks(quickKey, QStringLiteral("k"));
     TSumGrid *quick = grid(&form, "SG_Quick");
     QCOMPARE(columnOf(quick, QStringLiteral("名称")), (QStringList{QStringLiteral("烤鸭[特价]"), QStringLiteral("特制x:1]拼盘")}));
@@ -273,18 +370,59 @@ void TestBillingForms::quickKeyPickStillNeedsATreeNode()
     QTest::keyClick(quickKey, Qt::Key_Z);
     QCOMPARE(columnOf(quick, QStringLiteral("名称")), QStringList{QStringLiteral("特制x:1]拼盘")});
 
-    clickRow(quick, 1, 2);
+    // No tree node was ever touched: the pick is saved all the same.
+    clickCell(quick, 2, 1);
     QCOMPARE(form.ChosenResourceId(), r.tricky);
     QVERIFY(quick->IsRowSelected(1));
-    click(&form, QStringLiteral("spbOk"));
-    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("请选择消费项目!")});
+    press(&form, QStringLiteral("spbOk"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("保存成功！")});
+    QCOMPARE(db.column("SELECT RESOURCE_ID FROM BILL"), QStringList{QString::number(r.tricky)});
 
-    // Any node will do; the quick key's item is the one stored.
-    clickNode(form, QStringLiteral("酒菜"));
-    clickRow(quick, 1, 2);
-    click(&form, QStringLiteral("spbOk"));
-    QCOMPARE(db.messages.texts().last(), QStringLiteral("保存成功！"));
-    QCOMPARE(db.value("SELECT RESOURCE_ID FROM BILL").toInt(), r.tricky);
+    // With an item chosen in the tree, a quick-key pick of another is the one saved, and the
+    // tree no longer shows its item as chosen.
+    clickNodeWithMouse(form, QStringLiteral("烤鸭"));
+    QCOMPARE(form.ChosenResourceId(), r.duck);
+    quickKey->setFocus();
+    quickKey->clear();
+    QTest::keyClicks(quickKey, QStringLiteral("kz"));
+    QVERIFY(tree->selectedItems().isEmpty());
+    clickCell(quick, 2, 1);
+    QCOMPARE(control<QLineEdit>(&form, QStringLiteral("edtName"))->text(), QStringLiteral("特制x:1]拼盘"));
+    press(&form, QStringLiteral("spbOk"));
+    QCOMPARE(db.column("SELECT RESOURCE_ID FROM BILL ORDER BY ROW_ID"),
+             (QStringList{QString::number(r.tricky), QString::number(r.tricky)}));
+}
+
+// Whatever was picked last, the tree and the quick-key results never show two different items
+// as the current pick.
+void TestBillingForms::treeClickRefreshesTheQuickResults()
+{
+    TestDatabase db;
+    Restaurant r(db);
+    TfrmConsume form;
+    form.show();
+    form.LoadDestine(r.destine, QStringLiteral("张三"));
+    auto *quickKey = control<QLineEdit>(&form, QStringLiteral("edtQuickKey"));
+    TSumGrid *quick = grid(&form, "SG_Quick");
+    QTest::keyClicks(quickKey, QStringLiteral("k"));
+    const int trickyRow = rowOf(quick, QStringLiteral("名称"), QStringLiteral("特制x:1]拼盘"));
+    clickCell(quick, 2, trickyRow);
+    QVERIFY(quick->IsRowSelected(trickyRow));
+
+    clickNodeWithMouse(form, QStringLiteral("烤鸭"));
+    QCOMPARE(form.ChosenResourceId(), r.duck);
+    QCOMPARE(quickKey->text(), QStringLiteral("KY"));
+    QCOMPARE(columnOf(quick, QStringLiteral("名称")), QStringList{QStringLiteral("烤鸭[特价]")});
+    QCOMPARE(quick->SelectedRows(), QList<int>{1});
+    press(&form, QStringLiteral("spbOk"));
+    QCOMPARE(db.column("SELECT RESOURCE_ID FROM BILL"), QStringList{QString::number(r.duck)});
+
+    // A group chooses nothing, and nothing of the quick key stays looking chosen.
+    clickNodeWithMouse(form, QStringLiteral("酒菜"));
+    QCOMPARE(form.ChosenResourceId(), 0);
+    QVERIFY(quickKey->text().isEmpty());
+    QVERIFY(!quick->HasSelectEd());
+    QVERIFY(columnOf(quick, QStringLiteral("名称")).join(QString()).isEmpty());
 }
 
 void TestBillingForms::keyboardFlow()
@@ -337,6 +475,74 @@ void TestBillingForms::keyboardFlow()
     QVERIFY(form.isVisible());
 }
 
+void TestBillingForms::escapeKeepsUnsavedInput_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("nothing entered") << "" << true;
+    QTest::newRow("item chosen in the tree") << "tree" << false;
+    QTest::newRow("quick key typed") << "quick" << false;
+    QTest::newRow("quantity typed") << "quantity" << false;
+    QTest::newRow("hand-written name typed") << "name" << false;
+    QTest::newRow("hand-written amount typed") << "amount" << false;
+    QTest::newRow("writer chosen") << "writer" << false;
+    QTest::newRow("everything saved") << "saved" << true;
+}
+
+// Esc closes the window only when no field holds input that has not been saved.
+void TestBillingForms::escapeKeepsUnsavedInput()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, closes);
+    TestDatabase db;
+    Restaurant r(db);
+    TfrmConsume form;
+    form.LoadDestine(r.destine, QStringLiteral("张三"));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (input == QStringLiteral("tree") || input == QStringLiteral("saved"))
+        clickNodeWithMouse(form, QStringLiteral("烤鸭"));
+    if (input == QStringLiteral("quick"))
+        typeOver(&form, QStringLiteral("edtQuickKey"), QStringLiteral("k"));
+    if (input == QStringLiteral("quantity"))
+        typeOver(&form, QStringLiteral("edtNum"), QStringLiteral("3"));
+    if (input == QStringLiteral("name") || input == QStringLiteral("saved"))
+        typeOver(&form, QStringLiteral("edtDepiction"), QStringLiteral("shao la"));
+    if (input == QStringLiteral("amount") || input == QStringLiteral("saved"))
+        typeOver(&form, QStringLiteral("edtServCharge"), QStringLiteral("5"));
+    if (input == QStringLiteral("writer"))
+        choose(control<TComboKeyBox>(&form, QStringLiteral("cmbEarnManager")), QStringLiteral("王写单"));
+    if (input == QStringLiteral("saved"))
+        press(&form, QStringLiteral("spbOk"));
+
+    auto *quantity = control<QLineEdit>(&form, QStringLiteral("edtNum"));
+    quantity->setFocus();
+    QTest::keyClick(quantity, Qt::Key_Escape);
+    QCOMPARE(form.isVisible(), !closes);
+    if (closes)
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+    QCOMPARE(r.f.count(QStringLiteral("BILL")), input == QStringLiteral("saved") ? 1 : 0);
+}
+
+void TestBillingForms::windowOpensMaximised()
+{
+    TestDatabase db;
+    Restaurant r(db);
+    TfrmConsume form;
+    bool maximised = false;
+    QRect shown;
+    r.runner.steps << [&](QDialog &dialog) {
+        maximised = dialog.windowState() & Qt::WindowMaximized;
+        shown = dialog.geometry();
+        return int(QDialog::Rejected);
+    };
+    QCOMPARE(form.OpenConsume(r.destine, QStringLiteral("张三")), int(QDialog::Rejected));
+    QVERIFY(maximised);
+    // Without a window manager to maximise it, it takes the size of the screen's free area itself.
+    QCOMPARE(shown.size(), QGuiApplication::primaryScreen()->availableGeometry().size());
+}
+
 void TestBillingForms::deleteRemovesTheMarkedLineOnly()
 {
     TestDatabase db;
@@ -369,11 +575,15 @@ void TestBillingForms::settledBillTakesNoMoreLines()
     form.LoadDestine(r.destine, QStringLiteral("张三"));
     // Another desk settles the bill while the window is open.
     db.exec("UPDATE DESTINE SET PAY_STATE = 'JF4'");
+    // Each refusal is told once the write lock is let go: a box open inside the transaction
+    // would hold every other desk's writes.
+    WhileInTransaction watch(db.messages);
     clickNode(form, QStringLiteral("烤鸭"));
     click(&form, QStringLiteral("spbOk"));
     grid(&form, "SG_Bill")->SelectRow(1, true);
     click(&form, QStringLiteral("spbDelete"));
     QCOMPARE(db.messages.texts(), (QStringList{QStringLiteral("已经结过账！"), QStringLiteral("已经结过账！")}));
+    QCOMPARE(watch.shownInTransaction, 0);
     QCOMPARE(r.f.count(QStringLiteral("BILL")), 1);
 }
 

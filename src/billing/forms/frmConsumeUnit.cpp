@@ -2,17 +2,13 @@
 
 #include "BillFormKit.h"
 
-#include "AuditLog.h"
-
 #include "ComboKeyBox.h"
 #include "ConsumeClassUnit.h"
 #include "DataTypeEdit.h"
-#include "DestineClassUnit.h"
 #include "FormRegistry.h"
+#include "OrderActions.h"
 #include "ResourceClassUnit.h"
-#include "StateCodes.h"
 #include "SumGrid.h"
-#include "UnitDataConnPool.h"
 #include "UnitFunction.h"
 
 #include "AppState.h"
@@ -28,12 +24,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 TALVORI_REGISTER_FORM(TfrmConsume)
@@ -42,7 +40,6 @@ using namespace BillFormKit;
 
 namespace {
 
-const QString SaveFailed = QStringLiteral("保存失败！");
 const QString ChooseItem = QStringLiteral("请选择消费项目!");
 
 bool isEnter(const QKeyEvent *key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
@@ -91,17 +88,13 @@ TComboKeyBox *pickOnlyBox(const QString &name, QWidget *parent)
     return box;
 }
 
-
-// Under the unit of work's lock: whether another desk has settled the bill since the window
-// opened (then the user is told so). std::nullopt without the lock or after a failed statement.
-std::optional<bool> settledMeanwhile(const TransactionGuard &guard, int destineId)
+// A number field read for the line; what is not a number reads as NaN, which the line's bounds
+// refuse by the field's name.
+double numberOrNaN(const QLineEdit *field, std::optional<double> whenEmpty)
 {
-    const std::optional<bool> paid =
-        guard.active() ? TDestineInfoObj().HasPayState(destineId, StateCode::Paid) : std::nullopt;
-    if (paid && *paid)
-        appMessages().plain(QStringLiteral("已经结过账！"));
-    return paid;
+    return numberOf(field, whenEmpty).value_or(std::numeric_limits<double>::quiet_NaN());
 }
+
 } // namespace
 
 TfrmConsume::TfrmConsume(QWidget *parent)
@@ -252,6 +245,10 @@ void TfrmConsume::setTabChain()
 int TfrmConsume::OpenConsume(int destine, const QString &servName)
 {
     LoadDestine(destine, servName);
+    // The geometry first, for desktops whose window manager does not maximise (or without one).
+    QWidget *owner = parentWidget();
+    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
     edtQuickKey->setFocus();
     return appModalRunner().run(*this);
@@ -263,6 +260,7 @@ void TfrmConsume::LoadDestine(int destine, const QString &servName)
     listLines();
     const int billId = TBillInfoObj().GetBillIdOfDestine(destineId).value_or(0);
     labInfo->setText(QStringLiteral("客户姓名:") + servName + QStringLiteral("    帐单号:") + QString::number(billId));
+    keepEntry();
 }
 
 void TfrmConsume::listLines()
@@ -296,8 +294,12 @@ void TfrmConsume::tvResourceClick()
         return;
     }
     const QTreeWidgetItem *node = selected.first();
-    if (node->data(0, Qt::UserRole).toInt() != TFunction::MenuTreeItem)
-        return; // a group or subgroup chooses nothing
+    if (node->data(0, Qt::UserRole).toInt() != TFunction::MenuTreeItem) {
+        // A group or subgroup chooses nothing, so no quick-key result may look chosen either.
+        edtQuickKey->clear();
+        SG_Quick->ClearGrid();
+        return;
+    }
     // The id is the node's key, never read out of its text: a name may hold "编号:" or "]".
     const int resourceId = node->data(0, TFunction::MenuTreeKeyRole).toInt();
     TRecourceInfoObj items;
@@ -305,7 +307,35 @@ void TfrmConsume::tvResourceClick()
     if (!price)
         return;
     choose(resourceId, node->text(0).section(QLatin1Char('['), 0, 0).trimmed(), QString::number(*price));
-    edtQuickKey->setText(items.GetQuickKey(resourceId).value_or(QString()));
+    const QString quickKey = items.GetQuickKey(resourceId).value_or(QString());
+    edtQuickKey->setText(quickKey);
+    // The results follow the key shown, with the tree's item marked as the one chosen.
+    if (quickKey.trimmed().isEmpty() || !listQuickResults()) {
+        SG_Quick->ClearGrid();
+        return;
+    }
+    for (int row = 1; !SG_Quick->isEmpty() && row < SG_Quick->RowCount(); ++row)
+        if (SG_Quick->GetHiddenValue(QStringLiteral("RESOURCE_ID"), row).toInt() == resourceId) {
+            SG_Quick->setRow(row);
+            SG_Quick->MarkRow(row, true);
+            break;
+        }
+}
+
+bool TfrmConsume::listQuickResults()
+{
+    if (!TRecourceInfoObj().ListResourcesByQuickKey(edtQuickKey->text().trimmed(), *SG_Quick))
+        return false;
+    SG_Quick->setColWidths(0, 64);
+    SG_Quick->setColWidths(1, 125);
+    SG_Quick->setColWidths(2, 64);
+    return true;
+}
+
+void TfrmConsume::forgetTreeChoice()
+{
+    tvResource->clearSelection();
+    tvResource->setCurrentItem(nullptr);
 }
 
 void TfrmConsume::SG_QuickClick(int col, int /*row*/)
@@ -321,6 +351,8 @@ void TfrmConsume::pickQuickRow(bool toggleMark)
         return;
     choose(SG_Quick->GetHiddenValue(QStringLiteral("RESOURCE_ID"), row).toInt(),
            SG_Quick->GetCellByTitle(row, QStringLiteral("名称")), SG_Quick->GetCellByTitle(row, QStringLiteral("单价")));
+    // The quick key's item is the one chosen now; the tree no longer shows another.
+    forgetTreeChoice();
     if (toggleMark)
         SG_Quick->MarkRow(row, !SG_Quick->IsRowSelected(row));
 }
@@ -330,11 +362,8 @@ void TfrmConsume::quickKeyReleased(const QKeyEvent *key)
     if (key->key() == Qt::Key_Escape)
         return;
     clearChosen();
-    if (!TRecourceInfoObj().ListResourcesByQuickKey(edtQuickKey->text().trimmed(), *SG_Quick))
-        return;
-    SG_Quick->setColWidths(0, 64);
-    SG_Quick->setColWidths(1, 125);
-    SG_Quick->setColWidths(2, 64);
+    forgetTreeChoice();
+    listQuickResults(); // a failed search is left at that
 }
 
 bool TfrmConsume::quickGridKey(const QKeyEvent *key)
@@ -357,9 +386,10 @@ bool TfrmConsume::quickGridKey(const QKeyEvent *key)
 
 bool TfrmConsume::confirmKey(const QKeyEvent *key)
 {
-    if (isEnter(key))
-        spbOkClick();
-    // Whatever was pressed, the next entry starts at the quick key; no Tab follows, so it stays there.
+    // Whatever was pressed, the next entry starts at the quick key (no Tab follows, so it stays
+    // there), unless a refused entry wants correcting.
+    if (isEnter(key) && saveLine() != TOrderResult::Field::None)
+        return true;
     edtQuickKey->setFocus();
     return true;
 }
@@ -396,59 +426,50 @@ bool TfrmConsume::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmConsume::spbOkClick()
 {
-    if (tvResource->selectedItems().isEmpty() || chosenId == 0) {
+    saveLine();
+}
+
+TOrderResult::Field TfrmConsume::saveLine()
+{
+    if (chosenId == 0) {
         appMessages().inform(ChooseItem);
-        return;
+        return TOrderResult::Field::None;
     }
     if (cmbDoMethod->ItemIndex() < 0) {
         appMessages().inform(QStringLiteral("请到营业设置设置点单类别！"));
-        return;
+        return TOrderResult::Field::None;
     }
-    const std::optional<double> quantity = numberOf(edtNum, std::nullopt);
-    const std::optional<double> rate = numberOf(edtRate, 0.0);
-    const std::optional<double> amount = numberOf(edtServCharge, 0.0);
-    const int billId = TBillInfoObj().GetBillIdOfDestine(destineId).value_or(0);
-    const std::optional<int> groupId = TRecourceInfoObj().GetResourceGroupId(chosenId);
-    // Nothing is written for a line that would count nothing or belong to no bill.
-    if (!quantity || *quantity <= 0 || !rate || !amount || billId <= 0 || !groupId) {
-        appMessages().plain(SaveFailed);
-        return;
-    }
-
-    TBill line;
-    line.BILL_ID = billId;
-    line.RESOURCE_ID = chosenId;
-    line.RESOURCE_NAME = chosenName;
-    line.RESOURCE_NUM = *quantity;
-    line.RESOURCE_GROUP_ID = *groupId;
-    line.FEE_CHARGE = *rate;
-    line.SERV_CHARGE = *amount;
-    std::tie(line.EARN_MANAGER, line.EARN_MANAGER_NAME) = selectedEntry(cmbEarnManager);
-    std::tie(line.SERV_MANAGER, line.SERV_MANAGER_NAME) = selectedEntry(cmbServManager);
-    std::tie(line.DO_METHOD, line.DO_METHOD_NAME) = selectedEntry(cmbDoMethod);
-    line.STATE = StateCode::Valid;
-    line.STA_FLAG = StateCode::StatisticsFlag;
-    line.DEPICTION = edtDepiction->text();
-    {
-        TransactionGuard guard;
-        const std::optional<bool> paid = settledMeanwhile(guard, destineId);
-        if (paid && *paid)
-            return;
-        if (!paid || !TBillInfoObj().AddBillLine(line)
-            || !AuditLog::Write(QStringLiteral("点菜"),
-                                QStringLiteral("BILL_ID=%1 RESOURCE_ID=%2").arg(billId).arg(chosenId),
-                                QStringLiteral("%1 × %2").arg(chosenName).arg(*quantity))
-            || !guard.commit()) {
-            appMessages().plain(SaveFailed);
-            return;
+    TOrderLine line;
+    line.destineId = destineId;
+    line.resourceId = chosenId;
+    line.resourceName = chosenName;
+    line.quantity = numberOrNaN(edtNum, std::nullopt);
+    line.rate = numberOrNaN(edtRate, 0.0);
+    line.handWrittenAmount = numberOrNaN(edtServCharge, 0.0);
+    line.handWrittenName = edtDepiction->text();
+    std::tie(line.writerId, line.writerName) = selectedEntry(cmbEarnManager);
+    std::tie(line.waiterId, line.waiterName) = selectedEntry(cmbServManager);
+    std::tie(line.methodId, line.methodName) = selectedEntry(cmbDoMethod);
+    const TOrderResult result = OrderActions::AddLine(line);
+    if (!result.done) {
+        appMessages().show(result.message);
+        if (QLineEdit *field = fieldOf(result.field)) {
+            field->setFocus();
+            field->selectAll();
         }
+        return result.field;
     }
     listLines();
-    appMessages().plain(QStringLiteral("保存成功！"));
+    appMessages().show(result.message);
+    // The same item can be entered again at once; what belonged to this line alone starts over,
+    // so a hand-written amount is never charged twice.
     cmbEarnManager->setItemIndex(-1);
     cmbServManager->setItemIndex(-1);
     edtDepiction->clear();
+    edtServCharge->setText(QStringLiteral("0"));
     edtQuickKey->setFocus();
+    keepEntry();
+    return TOrderResult::Field::None;
 }
 
 void TfrmConsume::spbDeleteClick()
@@ -459,22 +480,50 @@ void TfrmConsume::spbDeleteClick()
         return;
     }
     // The marked line goes, whatever row the cursor happens to stand on.
-    const int rowId = SG_Bill->GetHiddenValue(QStringLiteral("记录号"), marked.first()).toInt();
-    const QString itemName = SG_Bill->GetCellByTitle(marked.first(), QStringLiteral("消费项目"));
-    {
-        TransactionGuard guard;
-        const std::optional<bool> paid = settledMeanwhile(guard, destineId);
-        if (paid && *paid)
-            return;
-        if (!paid || rowId <= 0 || !TBillInfoObj().DeleteBillLine(rowId)
-            || !AuditLog::Write(QStringLiteral("删除消费项目"), QStringLiteral("BILL.ROW_ID=%1").arg(rowId), itemName)
-            || !guard.commit()) {
-            appMessages().plain(QStringLiteral("删除失败！"));
-            return;
-        }
+    const TOrderResult result =
+        OrderActions::DeleteLine(destineId, SG_Bill->GetHiddenValue(QStringLiteral("记录号"), marked.first()).toInt(),
+                                 SG_Bill->GetCellByTitle(marked.first(), QStringLiteral("消费项目")));
+    if (result.done)
+        listLines();
+    appMessages().show(result.message);
+}
+
+QLineEdit *TfrmConsume::fieldOf(TOrderResult::Field field) const
+{
+    switch (field) {
+    case TOrderResult::Field::Quantity: return edtNum;
+    case TOrderResult::Field::HandWrittenAmount: return edtServCharge;
+    case TOrderResult::Field::None: break;
     }
-    listLines();
-    appMessages().plain(QStringLiteral("删除成功！"));
+    return nullptr;
+}
+
+TfrmConsume::Entry TfrmConsume::entry() const
+{
+    return {edtQuickKey->text(), chosenId,
+            edtNum->text(),      cmbDoMethod->ItemIndex(),
+            cmbEarnManager->ItemIndex(), cmbServManager->ItemIndex(),
+            edtDepiction->text(), edtServCharge->text()};
+}
+
+void TfrmConsume::keepEntry()
+{
+    keptEntry = entry();
+}
+
+bool TfrmConsume::hasUnsavedInput() const
+{
+    return entry() != keptEntry;
+}
+
+void TfrmConsume::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would throw away what was typed for the next line: the window stays while there is some.
+    if (event->key() == Qt::Key_Escape && hasUnsavedInput()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmConsume::spbExitClick()

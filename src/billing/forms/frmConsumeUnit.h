@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrderActions.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -41,6 +43,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -54,6 +57,25 @@ private:
     bool quickGridKey(const QKeyEvent *key);
     bool confirmKey(const QKeyEvent *key);
     void postTab();
+    bool listQuickResults();
+    void forgetTreeChoice();
+    // Saves the entry as a line; the field a refusal is about (None when saved or refused for
+    // another reason).
+    TOrderResult::Field saveLine();
+    QLineEdit *fieldOf(TOrderResult::Field field) const;
+
+    // What the entry fields hold, to tell input not saved yet from what was saved or opened with.
+    struct Entry {
+        QString quickKey;
+        int chosenId = 0;
+        QString quantity;
+        int method = -1, writer = -1, waiter = -1;
+        QString handWrittenName, handWrittenAmount;
+        bool operator==(const Entry &) const = default;
+    };
+    Entry entry() const;
+    void keepEntry();
+    bool hasUnsavedInput() const;
 
     QTreeWidget *tvResource = nullptr;
     QLabel *labInfo = nullptr;
@@ -78,4 +100,5 @@ private:
     int destineId = 0;
     int chosenId = 0;
     QString chosenName;
+    Entry keptEntry;
 };

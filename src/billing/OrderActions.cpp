@@ -7,7 +7,11 @@
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 
+#include "HeldMessages.h"
+
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace OrderBounds {
 
@@ -64,6 +68,37 @@ std::optional<bool> settled(int destineId)
 
 const QString SettledText = QStringLiteral("已经结过账！");
 
+// Runs the steps of one unit of work in a transaction that takes the write lock first, and
+// commits when they are done. The boxes of statements that fail are held until the transaction
+// has ended; std::nullopt from the steps (a failed step) gives the failure text.
+TOrderResult runUnit(const QString &failureText, const std::function<std::optional<TOrderResult>()> &steps)
+{
+    HeldMessages held; // declared before the guard: outlives the transaction
+    std::optional<TOrderResult> result;
+    {
+        TransactionGuard guard;
+        if (guard.beganOrSay()) {
+            result = steps();
+            if (result && result->done && !guard.commitOrSay())
+                result.reset();
+        }
+    }
+    held.release();
+    return result ? *result : failed(failureText);
+}
+
+// The party's bill must not have been settled since the window opened: the refusal, or
+// std::nullopt to go on (a failed read gives the failure).
+std::optional<TOrderResult> settledRefusal(int destineId, const QString &failureText)
+{
+    const std::optional<bool> paid = settled(destineId);
+    if (!paid)
+        return failed(failureText);
+    if (*paid)
+        return failed(SettledText);
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace OrderActions {
@@ -80,43 +115,39 @@ TOrderResult AddLine(const TOrderLine &in)
     if (!std::isfinite(in.rate) || in.resourceId <= 0)
         return failed(failure);
 
-    TransactionGuard guard;
-    if (!guard.active())
-        return failed(failure);
-    const std::optional<bool> paid = settled(in.destineId);
-    if (!paid)
-        return failed(failure);
-    if (*paid)
-        return failed(SettledText);
-    // Nothing is written for a line that would belong to no bill or to no group of the menu.
-    const int billId = TBillInfoObj().GetBillIdOfDestine(in.destineId).value_or(0);
-    const std::optional<int> groupId = TRecourceInfoObj().GetResourceGroupId(in.resourceId);
-    if (billId <= 0 || !groupId)
-        return failed(failure);
+    return runUnit(failure, [&]() -> std::optional<TOrderResult> {
+        if (const std::optional<TOrderResult> refusal = settledRefusal(in.destineId, failure))
+            return refusal;
+        // Nothing is written for a line that would belong to no bill or to no group of the menu.
+        const int billId = TBillInfoObj().GetBillIdOfDestine(in.destineId).value_or(0);
+        const std::optional<int> groupId = TRecourceInfoObj().GetResourceGroupId(in.resourceId);
+        if (billId <= 0 || !groupId)
+            return failed(failure);
 
-    TBill line;
-    line.BILL_ID = billId;
-    line.RESOURCE_ID = in.resourceId;
-    line.RESOURCE_NAME = in.resourceName;
-    line.RESOURCE_NUM = in.quantity;
-    line.RESOURCE_GROUP_ID = *groupId;
-    line.FEE_CHARGE = in.rate;
-    line.SERV_CHARGE = in.handWrittenAmount;
-    line.EARN_MANAGER = in.writerId;
-    line.EARN_MANAGER_NAME = in.writerName;
-    line.SERV_MANAGER = in.waiterId;
-    line.SERV_MANAGER_NAME = in.waiterName;
-    line.DO_METHOD = in.methodId;
-    line.DO_METHOD_NAME = in.methodName;
-    line.STATE = StateCode::Valid;
-    line.STA_FLAG = StateCode::StatisticsFlag;
-    line.DEPICTION = in.handWrittenName;
-    if (!TBillInfoObj().AddBillLine(line)
-        || !AuditLog::Write(QStringLiteral("点菜"), QStringLiteral("BILL_ID=%1 RESOURCE_ID=%2").arg(billId).arg(in.resourceId),
-                            QStringLiteral("%1 × %2").arg(in.resourceName).arg(in.quantity))
-        || !guard.commit())
-        return failed(failure);
-    return done(QStringLiteral("保存成功！"));
+        TBill line;
+        line.BILL_ID = billId;
+        line.RESOURCE_ID = in.resourceId;
+        line.RESOURCE_NAME = in.resourceName;
+        line.RESOURCE_NUM = in.quantity;
+        line.RESOURCE_GROUP_ID = *groupId;
+        line.FEE_CHARGE = in.rate;
+        line.SERV_CHARGE = in.handWrittenAmount;
+        line.EARN_MANAGER = in.writerId;
+        line.EARN_MANAGER_NAME = in.writerName;
+        line.SERV_MANAGER = in.waiterId;
+        line.SERV_MANAGER_NAME = in.waiterName;
+        line.DO_METHOD = in.methodId;
+        line.DO_METHOD_NAME = in.methodName;
+        line.STATE = StateCode::Valid;
+        line.STA_FLAG = StateCode::StatisticsFlag;
+        line.DEPICTION = in.handWrittenName;
+        if (!TBillInfoObj().AddBillLine(line)
+            || !AuditLog::Write(QStringLiteral("点菜"),
+                                QStringLiteral("BILL_ID=%1 RESOURCE_ID=%2").arg(billId).arg(in.resourceId),
+                                QStringLiteral("%1 × %2").arg(in.resourceName).arg(in.quantity)))
+            return std::nullopt;
+        return done(QStringLiteral("保存成功！"));
+    });
 }
 
 TOrderResult DeleteLine(int destineId, int rowId, const QString &itemName)
@@ -124,19 +155,14 @@ TOrderResult DeleteLine(int destineId, int rowId, const QString &itemName)
     const QString failure = QStringLiteral("删除失败！");
     if (rowId <= 0)
         return failed(failure);
-    TransactionGuard guard;
-    if (!guard.active())
-        return failed(failure);
-    const std::optional<bool> paid = settled(destineId);
-    if (!paid)
-        return failed(failure);
-    if (*paid)
-        return failed(SettledText);
-    if (!TBillInfoObj().DeleteBillLine(rowId)
-        || !AuditLog::Write(QStringLiteral("删除消费项目"), QStringLiteral("BILL.ROW_ID=%1").arg(rowId), itemName)
-        || !guard.commit())
-        return failed(failure);
-    return done(QStringLiteral("删除成功！"));
+    return runUnit(failure, [&]() -> std::optional<TOrderResult> {
+        if (const std::optional<TOrderResult> refusal = settledRefusal(destineId, failure))
+            return refusal;
+        if (!TBillInfoObj().DeleteBillLine(rowId)
+            || !AuditLog::Write(QStringLiteral("删除消费项目"), QStringLiteral("BILL.ROW_ID=%1").arg(rowId), itemName))
+            return std::nullopt;
+        return done(QStringLiteral("删除成功！"));
+    });
 }
 
 } // namespace OrderActions

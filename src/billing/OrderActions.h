@@ -48,8 +48,8 @@ struct TOrderResult {
 
 // The ordering window's units of work on a party's bill. Each checks what it was given, then
 // checks and writes in one transaction that takes the write lock first, writes its audit row in
-// it and returns the text to show: no box is open while the lock is held (statements that fail
-// show their own box, as everywhere).
+// it and returns the text to show: no box is open while the lock is held (the box of a statement
+// that fails is held until the transaction has ended).
 namespace OrderActions {
 
 // Adds the line to the bill of the party: refused out of bounds, when the party has no bill, or

@@ -45,6 +45,7 @@ private slots:
     void windowOpensMaximised();
     void deleteRemovesTheMarkedLineOnly();
     void settledBillTakesNoMoreLines();
+    void failingWriteIsToldAfterTheTransaction();
 
     void groupChooserOffersOnlyOpenOccupiedRooms();
     void convChooserHandsBackTheRoom();
@@ -585,6 +586,26 @@ void TestBillingForms::settledBillTakesNoMoreLines()
     QCOMPARE(db.messages.texts(), (QStringList{QStringLiteral("已经结过账！"), QStringLiteral("已经结过账！")}));
     QCOMPARE(watch.shownInTransaction, 0);
     QCOMPARE(r.f.count(QStringLiteral("BILL")), 1);
+}
+
+// The audit row cannot be written: the line goes too, and the statement's box waits until the
+// write lock is let go.
+void TestBillingForms::failingWriteIsToldAfterTheTransaction()
+{
+    TestDatabase db;
+    Restaurant r(db);
+    db.failWrites(QStringLiteral("no_audit"), QStringLiteral("BEFORE INSERT"), QStringLiteral("AUDIT_LOG"), QString(),
+                  QStringLiteral("disk full"));
+    TfrmConsume form;
+    form.LoadDestine(r.destine, QStringLiteral("张三"));
+    WhileInTransaction watch(db.messages);
+    clickNode(form, QStringLiteral("烤鸭"));
+    click(&form, QStringLiteral("spbOk"));
+    QCOMPARE(db.messages.shown.size(), 2);
+    QVERIFY2(db.messages.texts().first().contains(QStringLiteral("disk full")), qPrintable(db.messages.texts().first()));
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("保存失败！"));
+    QCOMPARE(watch.shownInTransaction, 0);
+    QCOMPARE(r.f.count(QStringLiteral("BILL")), 0);
 }
 
 void TestBillingForms::groupChooserOffersOnlyOpenOccupiedRooms()

@@ -1,6 +1,7 @@
 #include "ConsumeClassUnit.h"
 
 #include "BillingSql.h"
+#include "ChangeFeed.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "DbDates.h"
@@ -85,29 +86,47 @@ bool TConsumeInfoObj::AddConsume(const TConsume &consume)
     if (added && sql.Query().next())
         newBillId = sql.Query().value(0).toInt();
     sql.Query().finish();
+    if (added)
+        announceChange(DeskChange::ofBill(DeskChange::Accounts, newBillId)
+                           .withReservation(consume.DESTINE_ID)
+                           .withRoom(consume.ROOM_ID));
     return added;
 }
 
 bool TConsumeInfoObj::ChangeConsumeRoom(int destineId, int roomId, const QString &roomName, int roomTypeId)
 {
-    return sql.ExecSQL(QStringLiteral("UPDATE CONSUME SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
-                                      "ROOM_TYPE_ID = :roomTypeId WHERE DESTINE_ID = :destineId"),
-                       {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}});
+    if (!sql.ExecSQL(QStringLiteral("UPDATE CONSUME SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
+                                    "ROOM_TYPE_ID = :roomTypeId WHERE DESTINE_ID = :destineId"),
+                     {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}}))
+        return false;
+    DeskChange moved = DeskChange::ofReservation(destineId, roomId);
+    moved.kinds |= DeskChange::Accounts;
+    announceChange(moved);
+    return true;
 }
 
 bool TConsumeInfoObj::DeleteBillAccountsOfBill(int billId)
 {
-    return sql.ExecSQL(QStringLiteral("DELETE FROM BILL_ACCOUNT WHERE BILL_ID = :billId"), {{"billId", billId}});
+    if (!sql.ExecSQL(QStringLiteral("DELETE FROM BILL_ACCOUNT WHERE BILL_ID = :billId"), {{"billId", billId}}))
+        return false;
+    announceChange(DeskChange::ofBill(DeskChange::Accounts, billId));
+    return true;
 }
 
 bool TConsumeInfoObj::DeleteBillLinesOfBill(int billId)
 {
-    return sql.ExecSQL(QStringLiteral("DELETE FROM BILL WHERE BILL_ID = :billId"), {{"billId", billId}});
+    if (!sql.ExecSQL(QStringLiteral("DELETE FROM BILL WHERE BILL_ID = :billId"), {{"billId", billId}}))
+        return false;
+    announceChange(DeskChange::ofBill(DeskChange::BillLines, billId));
+    return true;
 }
 
 bool TConsumeInfoObj::DeleteConsume(int billId)
 {
-    return sql.ExecSQL(QStringLiteral("DELETE FROM CONSUME WHERE BILL_ID = :billId"), {{"billId", billId}});
+    if (!sql.ExecSQL(QStringLiteral("DELETE FROM CONSUME WHERE BILL_ID = :billId"), {{"billId", billId}}))
+        return false;
+    announceChange(DeskChange::ofBill(DeskChange::Accounts, billId));
+    return true;
 }
 
 // ---- TBillInfoObj ----
@@ -121,7 +140,7 @@ bool TBillInfoObj::AddBillLine(const TBill &line)
 {
     // The price is fixed when the line is written: the caller's, or the catalogue's of now.
     const QVariant price = line.UNIT_CHARGE ? QVariant(*line.UNIT_CHARGE) : QVariant();
-    return sql.ExecSQL(
+    const bool added = sql.ExecSQL(
         QStringLiteral(
             "INSERT INTO BILL (BILL_ID, RESOURCE_ID, RESOURCE_NAME, RESOURCE_NUM, RESOURCE_GROUP_ID, "
             "FEE_CHARGE, SERV_CHARGE, EARN_MANAGER, EARN_MANAGER_NAME, SERV_MANAGER, SERV_MANAGER_NAME, "
@@ -149,11 +168,22 @@ bool TBillInfoObj::AddBillLine(const TBill &line)
          {"depiction", line.DEPICTION},
          {"unitCharge", price},
          {"catalogueItem", line.RESOURCE_ID}});
+    if (added)
+        announceChange(DeskChange::ofBill(DeskChange::BillLines, line.BILL_ID));
+    return added;
 }
 
 bool TBillInfoObj::DeleteBillLine(int rowId)
 {
-    return sql.ExecSQL(QStringLiteral("DELETE FROM BILL WHERE ROW_ID = :rowId"), {{"rowId", rowId}});
+    // RETURNING names the bill, so the desks showing it (and only those) hear of it.
+    if (!sql.OpenQuery(QStringLiteral("DELETE FROM BILL WHERE ROW_ID = :rowId RETURNING BILL_ID"), {{"rowId", rowId}}))
+        return false;
+    const bool deleted = sql.Query().next();
+    const int billId = deleted ? sql.Query().value(0).toInt() : 0;
+    sql.Query().finish();
+    if (deleted)
+        announceChange(DeskChange::ofBill(DeskChange::BillLines, billId));
+    return true;
 }
 
 std::optional<bool> TBillInfoObj::IsFeeResource(int resourceId)
@@ -169,9 +199,12 @@ bool TBillInfoObj::ApplyCardDiscount(int billId, double rate)
 {
     // One statement for every line of a discountable item: the same rows the item-by-item walk
     // would touch, and nothing half-done if it fails.
-    return sql.ExecSQL(QStringLiteral("UPDATE BILL SET FEE_CHARGE = :rate WHERE BILL_ID = :billId AND RESOURCE_ID IN "
-                                      "(SELECT RESOURCE_ID FROM RESOURCE WHERE TRIM(FEE_FLAG) = :discountable)"),
-                       {{"rate", rate}, {"billId", billId}, {"discountable", StateCode::CardDiscount}});
+    if (!sql.ExecSQL(QStringLiteral("UPDATE BILL SET FEE_CHARGE = :rate WHERE BILL_ID = :billId AND RESOURCE_ID IN "
+                                    "(SELECT RESOURCE_ID FROM RESOURCE WHERE TRIM(FEE_FLAG) = :discountable)"),
+                     {{"rate", rate}, {"billId", billId}, {"discountable", StateCode::CardDiscount}}))
+        return false;
+    announceChange(DeskChange::ofBill(DeskChange::BillLines, billId));
+    return true;
 }
 
 std::optional<double> TBillInfoObj::GetCardRateOfAccount(int account)
@@ -210,9 +243,12 @@ bool TBillInfoObj::JoinAccount(int billId, int targetBillId)
     if (!found || *found <= 0)
         return false;
     const int account = *found;
-    return sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :account, GROUP_FLAG = :merged "
-                                      "WHERE BILL_ID = :billId"),
-                       {{"account", account}, {"merged", StateCode::Combined}, {"billId", billId}});
+    if (!sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :account, GROUP_FLAG = :merged "
+                                    "WHERE BILL_ID = :billId"),
+                     {{"account", account}, {"merged", StateCode::Combined}, {"billId", billId}}))
+        return false;
+    announceChange(DeskChange::ofBill(DeskChange::Accounts, billId).withBill(targetBillId));
+    return true;
 }
 
 bool TBillInfoObj::JoinWholeAccount(int billId, int targetBillId)
@@ -222,16 +258,23 @@ bool TBillInfoObj::JoinWholeAccount(int billId, int targetBillId)
     // Joining one's own account would leave it with no host bill at all.
     if (!own || !target || *own <= 0 || *target <= 0 || *own == *target)
         return false;
-    return sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :target, GROUP_FLAG = :merged "
-                                      "WHERE BILL_ACCOUNT = :own"),
-                       {{"target", *target}, {"merged", StateCode::Combined}, {"own", *own}});
+    if (!sql.ExecSQL(QStringLiteral("UPDATE BILL_ACCOUNT SET BILL_ACCOUNT = :target, GROUP_FLAG = :merged "
+                                    "WHERE BILL_ACCOUNT = :own"),
+                     {{"target", *target}, {"merged", StateCode::Combined}, {"own", *own}}))
+        return false;
+    // The bills merged into this one move along: a window on either account knows one of the two.
+    announceChange(DeskChange::ofBill(DeskChange::Accounts, billId).withBill(targetBillId));
+    return true;
 }
 
 bool TBillInfoObj::ChangeDestineRoom(int destineId, int roomId, const QString &roomName, int roomTypeId)
 {
-    return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
-                                      "ROOM_TYPE_ID = :roomTypeId WHERE DESTINE_ID = :destineId"),
-                       {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}});
+    if (!sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET ROOM_ID = :roomId, ROOM_NAME = :roomName, "
+                                    "ROOM_TYPE_ID = :roomTypeId WHERE DESTINE_ID = :destineId"),
+                     {{"roomId", roomId}, {"roomName", roomName}, {"roomTypeId", roomTypeId}, {"destineId", destineId}}))
+        return false;
+    announceChange(DeskChange::ofReservation(destineId, roomId));
+    return true;
 }
 
 std::optional<QStringList> TBillInfoObj::BillMonths()
@@ -382,7 +425,7 @@ bool TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay,
 bool TBillAccountInfoObj::AddBillAccount(const TBillAccount &account)
 {
     // The number is taken in the insert itself, so nothing can come between reading and using it.
-    return sql.ExecSQL(
+    const bool added = sql.ExecSQL(
         QStringLiteral("INSERT INTO BILL_ACCOUNT (BILL_ID, BILL_ACCOUNT, CREATE_DATE, STATE, GROUP_FLAG) "
                        "SELECT :billId, CASE WHEN :given > 0 THEN :givenAccount "
                        "ELSE COALESCE(MAX(BILL_ACCOUNT), 0) + 1 END, :createDate, :state, :groupFlag "
@@ -393,6 +436,9 @@ bool TBillAccountInfoObj::AddBillAccount(const TBillAccount &account)
          {"createDate", storedTime(account.CREATE_DATE)},
          {"state", account.STATE},
          {"groupFlag", account.GROUP_FLAG}});
+    if (added)
+        announceChange(DeskChange::ofBill(DeskChange::Accounts, account.BILL_ID));
+    return added;
 }
 
 std::optional<int> TBillAccountInfoObj::NextBillAccount()

@@ -1,6 +1,7 @@
 #include "PayBillClassUnit.h"
 
 #include "BillingSql.h"
+#include "ChangeFeed.h"
 #include "AppState.h"
 #include "Clock.h"
 #include "DbDates.h"
@@ -34,7 +35,7 @@ SqlParams customerParams(int servId)
 
 bool TPayBillInfoObj::AddPayBill(const TPayBill &payBill)
 {
-    return sql.ExecSQL(
+    const bool added = sql.ExecSQL(
         QStringLiteral("INSERT INTO PAY_BILL (BILL_ID, BILL_ACCOUNT, PAY_METHOD, CARD_FEE_CHARGE, ROOM_CHARGE, "
                        "PEC_CHARGE, PEC_FEE_CHARGE, DUE_CHARGE, REAL_CHARGE, EARN_MANAGER, EARN_MANAGER_NAME, "
                        "CREATE_DATE, STATE, DEPICTION, SY_MAN, SY_MAN_NAME) VALUES (:billId, :account, "
@@ -56,11 +57,17 @@ bool TPayBillInfoObj::AddPayBill(const TPayBill &payBill)
          {"depiction", payBill.DEPICTION},
          {"syMan", payBill.SY_MAN},
          {"syManName", payBill.SY_MAN_NAME}});
+    if (added)
+        announceChange(DeskChange::ofBill(DeskChange::Payments, payBill.BILL_ID));
+    return added;
 }
 
 bool TPayBillInfoObj::DeletePayBill(int billId)
 {
-    return sql.ExecSQL(QStringLiteral("DELETE FROM PAY_BILL WHERE BILL_ID = :billId"), {{"billId", billId}});
+    if (!sql.ExecSQL(QStringLiteral("DELETE FROM PAY_BILL WHERE BILL_ID = :billId"), {{"billId", billId}}))
+        return false;
+    announceChange(DeskChange::ofBill(DeskChange::Payments, billId));
+    return true;
 }
 
 bool TPayBillInfoObj::GetPayBill(int billId, TPayBill &payBill)

@@ -1,5 +1,7 @@
 #include "CatalogueTables.h"
 
+#include "DeskChange.h"
+
 namespace CatalogueTables {
 
 namespace {
@@ -100,6 +102,7 @@ TMasterDataTable roomTypes()
     // Any reservation counts, paid or not: they stay in DESTINE after payment.
     t.guardSql = QStringLiteral("SELECT 1 FROM DESTINE WHERE ROOM_TYPE_ID = :KEY AND STATE = 'G0A' LIMIT 1");
     t.kindWord = QStringLiteral("客房类别");
+    t.announces = DeskChange::Rooms; // the board and the front-desk list show type names
     return t;
 }
 
@@ -124,6 +127,7 @@ TMasterDataTable rooms()
                                  "STATE = :STATE WHERE ROOM_ID = :KEY");
     t.guardSql = QStringLiteral("SELECT 1 FROM DESTINE WHERE ROOM_ID = :KEY AND STATE = 'G0A' LIMIT 1");
     t.kindWord = QStringLiteral("客房");
+    t.announces = DeskChange::Rooms;
     return t;
 }
 

@@ -1,5 +1,6 @@
 #include "MasterDataClassUnit.h"
 
+#include "ChangeFeed.h"
 #include "UnitDataConnPool.h"
 
 
@@ -20,6 +21,13 @@ bool TMasterDataObj::run(const QString &sql, const SqlParams &params)
     return m_query->OpenSQL(sql, params);
 }
 
+bool TMasterDataObj::written(bool done)
+{
+    if (done && m_table.announces != 0)
+        announceChange(DeskChange::ofKinds(m_table.announces));
+    return done;
+}
+
 bool TMasterDataObj::List(ResultGrid &grid)
 {
     return ListWith(grid, m_table.listSql, {});
@@ -35,7 +43,7 @@ bool TMasterDataObj::ListWith(ResultGrid &grid, const QString &sql, const SqlPar
 
 bool TMasterDataObj::Insert(const SqlParams &values, QString *newKey)
 {
-    if (!run(m_table.insertSql, values))
+    if (!written(run(m_table.insertSql, values)))
         return false;
     if (newKey)
         *newKey = Query().lastInsertId().toString();
@@ -44,7 +52,7 @@ bool TMasterDataObj::Insert(const SqlParams &values, QString *newKey)
 
 bool TMasterDataObj::Update(const SqlParams &values)
 {
-    return run(m_table.updateSql, values);
+    return written(run(m_table.updateSql, values));
 }
 
 bool TMasterDataObj::Delete(const QStringList &keys)
@@ -59,9 +67,9 @@ bool TMasterDataObj::Delete(const QStringList &keys)
         values.insert(name, keys.at(i));
     }
     // Table and key column come from the editor's declaration, the keys are bound.
-    return run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                   .arg(m_table.tableName, m_table.keyColumn, placeholders.join(QLatin1Char(','))),
-               values);
+    return written(run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                           .arg(m_table.tableName, m_table.keyColumn, placeholders.join(QLatin1Char(','))),
+                       values));
 }
 
 int TMasterDataObj::IsReferenced(const QString &key)

@@ -23,6 +23,7 @@ struct TMasterDataTable {
     QString updateSql;
     QString guardSql;        // a row when :KEY is referenced elsewhere; empty: no guard
     QString kindWord;        // first word of the guard message
+    unsigned announces = 0;  // what other desks show of its rows: DeskChange kinds its writes announce
 };
 
 // Runs an editor's statements on one query taken from the pool for the editor's lifetime.
@@ -49,6 +50,7 @@ public:
 
 private:
     bool run(const QString &sql, const SqlParams &params);
+    bool written(bool done);
     QSqlQuery &Query();
 
     TMasterDataTable m_table;

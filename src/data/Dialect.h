@@ -5,7 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class ChangeSource;
 class DatabaseServer;
+class DbConnection;
+struct DeskChange;
 class QSqlDatabase;
 struct StartupProblem;
 
@@ -68,6 +73,13 @@ public:
     // Settings for a connection that loads much data in few transactions and may lose it in a
     // crash (the sample generator); failures of these are of no consequence.
     virtual QStringList bulkLoadStatements() const = 0;
+
+    // ---- Several desks on one database (ChangeFeed.h).
+    // Tells the other desks what the unit of work open on db changed; they learn it when (and
+    // only if) it commits. False with *error when the engine refused.
+    virtual bool announceChange(QSqlDatabase &db, const DeskChange &change, QString *error) const = 0;
+    // How a connection learns of other desks' commits.
+    virtual std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const = 0;
 
     // ---- Statements and their results.
     // A statement of the record SQL as this engine runs it (the pinyin sort key below).
@@ -145,6 +157,10 @@ public:
     QStringList beginWriteTransaction() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QStringList bulkLoadStatements() const override;
     bool installZhOrder(QSqlDatabase &db, QString *error) const override;
+    // Every commit changes the file's data version, which the other connections watch: there is
+    // nothing to send, and no keys travel.
+    bool announceChange(QSqlDatabase &, const DeskChange &, QString *) const override { return true; }
+    std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const override;
     // Online backup API (through the driver's sqlite3 handle), integrity_check, file swap; in
     // SqliteBackup.cpp.
     bool backupToFile(const QSqlDatabase &db, const QString &file, QString *error) const override;
@@ -203,6 +219,9 @@ public:
     QString adaptStatement(const QString &sql) const override;
     QString fieldName(const QString &reported) const override;
     bool installZhOrder(QSqlDatabase &db, QString *error) const override;
+    // A notification on one channel, the change as its payload.
+    bool announceChange(QSqlDatabase &db, const DeskChange &change, QString *error) const override;
+    std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const override;
 
     // Asks the server's maintenance database whether the database exists; false with *why when
     // the server could not be asked.

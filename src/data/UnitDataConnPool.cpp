@@ -1,5 +1,6 @@
 #include "UnitDataConnPool.h"
 
+#include "ChangeFeed.h"
 #include "Dialect.h"
 
 #include "AppState.h"
@@ -22,6 +23,7 @@ DbConnection::DbConnection(DatabaseServer &server, QString connectionName)
 
 DbConnection::~DbConnection()
 {
+    feed.reset();
     close();
     QSqlDatabase::removeDatabase(name);
 }
@@ -55,6 +57,8 @@ bool DbConnection::open()
         return false;
     }
     error.clear();
+    if (feed)
+        feed->connectionOpened();
     return true;
 }
 
@@ -62,11 +66,14 @@ void DbConnection::close()
 {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen()) {
+        if (feed)
+            feed->connectionClosing();
         if (transactionOpen)
             db.rollback();
         db.close();
     }
     transactionOpen = false;
+    announced = DeskChange();
 }
 
 bool DbConnection::connected() const
@@ -102,11 +109,15 @@ bool DbConnection::commitTrans()
     if (!transactionOpen)
         return false;
     QSqlDatabase db = database();
+    // Sent as the unit's last statement: the other desks hear of it exactly when it commits.
+    if (!announced.isEmpty() && !dialect().announceChange(db, announced, &error))
+        return false;
     if (!db.commit()) {
         error = db.lastError().text();
         return false;
     }
     transactionOpen = false;
+    announced = DeskChange();
     return true;
 }
 
@@ -115,12 +126,33 @@ bool DbConnection::rollbackTrans()
     if (!transactionOpen)
         return false;
     transactionOpen = false;
+    announced = DeskChange();
     QSqlDatabase db = database();
     if (!db.rollback()) {
         error = db.lastError().text();
         return false;
     }
     return true;
+}
+
+void DbConnection::announce(const DeskChange &change)
+{
+    if (transactionOpen) {
+        announced.merge(change);
+        return;
+    }
+    QSqlDatabase db = database();
+    QString why;
+    // The write has been made; a desk that misses it catches up at its next timed refresh.
+    if (db.isOpen() && !dialect().announceChange(db, change, &why))
+        qWarning("could not tell the other desks of a change: %s", qPrintable(why));
+}
+
+ChangeFeed &DbConnection::changeFeed()
+{
+    if (!feed)
+        feed = std::make_unique<ChangeFeed>(*this);
+    return *feed;
 }
 
 QSqlDatabase DbConnection::database() const

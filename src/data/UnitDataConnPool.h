@@ -1,10 +1,15 @@
 #pragma once
 
 #include "DatabaseServer.h"
+#include "DeskChange.h"
 #include "Dialect.h"
 
 #include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
+
+class ChangeFeed;
 
 // The program's one database connection (ADOConnMain's role). Every statement and every
 // transaction of the program runs on it.
@@ -38,6 +43,12 @@ public:
     bool rollbackTrans();
     bool inTransaction() const { return transactionOpen; }
 
+    // Tells the other desks what the unit of work changed: kept until it commits and sent with it,
+    // forgotten when it rolls back; sent at once outside a unit of work.
+    void announce(const DeskChange &change);
+    // What other desks commit on this database (created on first use).
+    ChangeFeed &changeFeed();
+
     QSqlDatabase database() const;
     DatabaseServer &server() const { return dbServer; }
     const Dialect &dialect() const { return dbServer.dialect(); }
@@ -50,6 +61,8 @@ private:
     QString error;
     Dialect::Access access = Dialect::Access::ReadWrite;
     bool transactionOpen = false;
+    DeskChange announced; // by the open unit of work
+    std::unique_ptr<ChangeFeed> feed;
 };
 
 // The data module: created first at program start, it holds the connection.

@@ -1,5 +1,6 @@
 #include "DestineClassUnit.h"
 
+#include "ChangeFeed.h"
 #include "DbDates.h"
 #include "ResultGrid.h"
 #include "StateCodes.h"
@@ -134,13 +135,17 @@ bool TDestineInfoObj::AddDestine(const TDestine &d)
     if (added && sql.Query().next())
         newDestineId = sql.Query().value(0).toInt();
     sql.Query().finish();
+    if (added)
+        announceChange(DeskChange::ofReservation(newDestineId, d.ROOM_ID));
     return added;
 }
 
 bool TDestineInfoObj::DeleteDestine(int destineId)
 {
-    return sql.ExecSQL(QStringLiteral("DELETE FROM DESTINE WHERE DESTINE_ID = :id"),
-                       {{QStringLiteral("id"), destineId}});
+    if (!sql.ExecSQL(QStringLiteral("DELETE FROM DESTINE WHERE DESTINE_ID = :id"), {{QStringLiteral("id"), destineId}}))
+        return false;
+    announceChange(DeskChange::ofReservation(destineId));
+    return true;
 }
 
 std::optional<MessageBox> TDestineInfoObj::SlotRefusal(int roomId, const QString &roomName, const QDateTime &start,
@@ -305,20 +310,27 @@ bool TDestineInfoObj::MarkDestinedRooms()
     QList<int> rooms;
     while (sql.Query().next())
         rooms.append(sql.Query().value(0).toInt());
-    for (int room : rooms)
+    // Only a room it marks is news to the other desks: a board that finds nothing to mark (nearly
+    // every time) makes none of them refresh.
+    for (int room : rooms) {
         if (!sql.ExecSQL(QStringLiteral("UPDATE ROOM SET USE_STATE = :reserved WHERE ROOM_ID = :roomId "
                                         "AND USE_STATE = :free"),
                          {{QStringLiteral("reserved"), StateCode::RoomReserved},
                           {QStringLiteral("free"), StateCode::RoomFree},
                           {QStringLiteral("roomId"), room}}))
             return false;
+        announceChange(DeskChange::ofRoom(room));
+    }
     return true;
 }
 
 bool TDestineInfoObj::SetPayState(int destineId, const QString &payState)
 {
-    return sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :payState WHERE DESTINE_ID = :id"),
-                       {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}});
+    if (!sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :payState WHERE DESTINE_ID = :id"),
+                     {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}}))
+        return false;
+    announceChange(DeskChange::ofReservation(destineId));
+    return true;
 }
 
 std::optional<QList<TDayPayStateCount>> TDestineInfoObj::CountMonthPayStates(const QDate &anyDayOfMonth)

@@ -1,5 +1,6 @@
 #include "RoomClassUnit.h"
 
+#include "ChangeFeed.h"
 #include "DestineClassUnit.h"
 #include "StateCodes.h"
 #include "UnitDataConnPool.h"
@@ -50,17 +51,23 @@ std::optional<int> TRoomInfo::GetRoomTypeId(int roomId)
 
 bool TRoomInfo::SetRoomUseState(int roomId, const QString &useState)
 {
-    return query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :useState WHERE ROOM_ID = :roomId"),
-                              {{QStringLiteral("useState"), useState}, {QStringLiteral("roomId"), roomId}});
+    if (!query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :useState WHERE ROOM_ID = :roomId"),
+                            {{QStringLiteral("useState"), useState}, {QStringLiteral("roomId"), roomId}}))
+        return false;
+    announceChange(DeskChange::ofRoom(roomId));
+    return true;
 }
 
 bool TRoomInfo::MarkRoomBooked(int roomId)
 {
-    return query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :reserved "
-                                             "WHERE ROOM_ID = :roomId AND USE_STATE = :free"),
-                              {{QStringLiteral("reserved"), StateCode::RoomReserved},
-                               {QStringLiteral("free"), StateCode::RoomFree},
-                               {QStringLiteral("roomId"), roomId}});
+    if (!query->ExecSQLText(QStringLiteral("UPDATE ROOM SET USE_STATE = :reserved "
+                                           "WHERE ROOM_ID = :roomId AND USE_STATE = :free"),
+                            {{QStringLiteral("reserved"), StateCode::RoomReserved},
+                             {QStringLiteral("free"), StateCode::RoomFree},
+                             {QStringLiteral("roomId"), roomId}}))
+        return false;
+    announceChange(DeskChange::ofRoom(roomId));
+    return true;
 }
 
 bool TRoomInfo::MarkRoomConsuming(int roomId)
@@ -74,7 +81,7 @@ bool TRoomInfo::ReleaseRoom(int roomId, int leavingDestineId)
     const MealSlot slot = DestineSlot::ofHour(now.time().hour());
     // One statement, so another desk cannot book between the check and the write. A room still
     // booked for the slot running now goes back to "reserved", not "free".
-    return query->ExecSQLText(QStringLiteral(
+    const bool released = query->ExecSQLText(QStringLiteral(
         "UPDATE ROOM SET USE_STATE = CASE WHEN EXISTS (SELECT 1 FROM DESTINE B WHERE B.ROOM_ID = :roomId "
         "AND B.DESTINE_ID <> :leaving AND B.PAY_STATE = :booked AND B.PREPARE_TIME BETWEEN :slotStart AND :slotEnd) "
         "THEN :reserved ELSE :free END "
@@ -90,6 +97,9 @@ bool TRoomInfo::ReleaseRoom(int roomId, int leavingDestineId)
          {QStringLiteral("dayEnd"), DestineSlot::slotEnd(now.date(), MealSlot::WholeDay)},
          {QStringLiteral("slotStart"), DestineSlot::slotStart(now.date(), slot)},
          {QStringLiteral("slotEnd"), DestineSlot::slotEnd(now.date(), slot)}});
+    if (released)
+        announceChange(DeskChange::ofRoom(roomId));
+    return released;
 }
 
 std::optional<QList<TRoom>> TRoomInfo::ValidRoomsOfType(int roomTypeId)

@@ -42,20 +42,56 @@ bool asksOnlyForText(int argc, char *argv[])
     return false;
 }
 
+// Whether Qt has a screen to open the window on. Without one a QApplication aborts, so the
+// options are read without it, and a wrong one is told as such.
+bool hasDisplay(int argc, char *argv[])
+{
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform" || arg.startsWith("-platform=") || arg.startsWith("--platform="))
+            return true;
+    }
+    return false;
+}
+
+QString databaseInUse()
+{
+    const ServerSettings server = TalvoriSettings::serverSettings();
+    if (server.engine == DatabaseEngine::Sqlite)
+        return QStringLiteral("Database: SQLite, data directory %1\n"
+                              "  (database/dataDirectory in the settings file; --data-dir overrides it for one run)")
+            .arg(server.dataDirectory);
+    const auto orDefault = [](const QString &value, const char *variable, const QString &fallback) {
+        if (!value.isEmpty())
+            return value;
+        const QString fromEnvironment = qEnvironmentVariable(variable);
+        return fromEnvironment.isEmpty() ? fallback : fromEnvironment;
+    };
+    return QStringLiteral("Database: PostgreSQL, database %1 on %2, port %3, user %4\n"
+                          "  ([database] in the settings file; what it leaves out comes from PGHOST, PGPORT, "
+                          "PGUSER)")
+        .arg(server.database, orDefault(server.host, "PGHOST", QStringLiteral("the local socket")),
+             orDefault(server.port > 0 ? QString::number(server.port) : QString(), "PGPORT", QStringLiteral("5432")),
+             orDefault(server.user, "PGUSER", QStringLiteral("your login name")));
+}
+
 QString helpDescription()
 {
     return QStringLiteral("Talvori front desk: reservations, bills, customers and reports of a restaurant.\n\n"
-                          "Settings file: %1\n"
-                          "Data directory: %2\n"
-                          "  (database/dataDirectory in the settings file; --data-dir overrides it for one run)")
-        .arg(TalvoriSettings::filePath(), TalvoriSettings::dataDirectory());
+                          "Settings file: %1\n%2")
+        .arg(TalvoriSettings::filePath(), databaseInUse());
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const std::unique_ptr<QCoreApplication> app = asksOnlyForText(argc, argv)
+    const bool display = hasDisplay(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = asksOnlyForText(argc, argv) || !display
         ? std::make_unique<QCoreApplication>(argc, argv)
         : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Talvori"));
@@ -75,6 +111,11 @@ int main(int argc, char *argv[])
     parser.addOption(dataDir);
     parser.addOption(startForm);
     parser.process(*app);
+    if (!display) {
+        QTextStream(stderr) << "talvori: no screen to show its window on (DISPLAY is not set). Start it on the "
+                               "desktop, or without a screen under Xvfb: Xvfb :9 & DISPLAY=:9 talvori\n";
+        return 1;
+    }
     if (parser.isSet(dataDir))
         TalvoriSettings::overrideDataDirectory(parser.value(dataDir));
     if (parser.isSet(startForm) && !FormRegistry::contains(parser.value(startForm))) {

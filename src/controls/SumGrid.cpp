@@ -312,11 +312,10 @@ TSumGrid::TSumGrid(QWidget *parent) : QTableView(parent), m_model(new SumGridMod
         emit OnClick(index.column(), index.row() + 1);
     });
 
-    // Created state: two rows, placeholder titles until the first fill.
+    // Created state: two rows, no titles until the first fill, and the empty row not shown.
     m_model->resize(2, 2);
-    m_model->setCell(1, 0, QStringLiteral("   A"));
-    m_model->setCell(0, 1, QStringLiteral("   1"));
     setColumnWidth(0, RowNumberWidth);
+    hideBlankRow(true);
 }
 
 TSumGrid::~TSumGrid() = default;
@@ -373,12 +372,14 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     }
     if (!hasRow) {
         ClearGrid();
+        showTitlesOf(dataSet.record(), limited(hiddenFields));
         m_sumColumns.clear(); // the total row went with the rows
         m_hiddenNames.clear();
         m_hiddenValues.clear();
         m_isEmpty = true;
         return;
     }
+    hideBlankRow(false);
 
     setEnabled(false); // no click may arrive while rows are incomplete
     m_sumColumns.clear();
@@ -645,6 +646,36 @@ void TSumGrid::ClearGrid()
     m_marks.clear();
     m_currentSelect = 0;
     m_exactSums.clear();
+    hideBlankRow(true);
+}
+
+// An empty list still says what it would list: the titles of the query's shown fields.
+void TSumGrid::showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFields)
+{
+    QStringList titles{QStringLiteral("序号")};
+    const Dialect &dialect = Dialect::current();
+    for (int i = 0; i < record.count(); ++i) {
+        if (!inSet(hiddenFields, i + 1))
+            titles.append(dialect.fieldName(record.fieldName(i)));
+    }
+    if (titles.size() < 2)
+        return;
+    m_model->resize(2, int(titles.size()));
+    for (int c = 0; c < titles.size(); ++c)
+        m_model->setCell(c, 0, titles.at(c));
+    hideBlankRow(true);
+    if (m_stretchCol) {
+        m_stretchUnits.assign(titles.size() - 1, FieldWidth{10, 10});
+        stretchColumns();
+    }
+}
+
+// The empty row an empty grid keeps (row 1) is not drawn: a list without rows shows its titles
+// and nothing under them, not a coloured row that looks like data.
+void TSumGrid::hideBlankRow(bool hide)
+{
+    if (isRowHidden(0) != hide)
+        setRowHidden(0, hide);
 }
 
 // --- reading ---------------------------------------------------------------------------------
@@ -688,6 +719,7 @@ int TSumGrid::ColCount() const { return m_model->gridColumns(); }
 void TSumGrid::setRowCount(int rows)
 {
     m_exactSums.clear();
+    hideBlankRow(false);
     m_model->resize(rows, ColCount());
     if (!m_hiddenValues.empty())
         m_hiddenValues.resize(m_model->gridRows());
@@ -699,6 +731,8 @@ QString TSumGrid::Cells(int col, int row) const { return m_model->cell(col, row)
 
 void TSumGrid::setCells(int col, int row, const QString &text)
 {
+    if (row == 1)
+        hideBlankRow(false); // written into: a row of its caller's now
     // A money cell written by hand: its column's total is read from the texts again.
     if (row >= 1 && row < RowCount())
         m_exactSums.remove(col);

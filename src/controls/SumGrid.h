@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QSqlQuery;
+class QSqlRecord;
 class SumGridModel;
 
 // The list of every form: a string grid with a title row (row 0) and a row-number column
@@ -167,6 +168,8 @@ private:
         int sum = 0;  // what it counts in the sum of units
     };
     void stretchColumns();
+    void showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFields);
+    void hideBlankRow(bool hide);
     int growClippedColumns(); // the pixels added
     void setMark(int row, bool selected, bool notify);
     void writeRowNumber(int row);

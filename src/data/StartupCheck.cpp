@@ -273,9 +273,18 @@ QString startupProblemText(const StartupProblem &problem)
 
 bool CheckDataDirectoryAndDatabase(const DatabaseServer &server)
 {
+    return CheckDataDirectoryAndDatabase(server, nullptr);
+}
+
+bool CheckDataDirectoryAndDatabase(const DatabaseServer &server, StartupProblem *unreachable)
+{
     const StartupProblem found = server.dialect().checkBeforeStart(server);
+    if (unreachable)
+        *unreachable = found.kind == StartupProblem::ServerUnreachable ? found : StartupProblem{};
     if (!found)
         return true;
+    if (unreachable && *unreachable)
+        return false;
     // The captions are the ones provisioning uses for a missing server and an unloadable database.
     const bool serverMissing = found.kind == StartupProblem::DirectoryUnusable
         || found.kind == StartupProblem::ServerUnreachable;

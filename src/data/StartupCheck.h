@@ -45,3 +45,6 @@ QString startupProblemText(const StartupProblem &problem);
 // The checks of the server's engine on its data directory or server and the main database; on a
 // problem shows its box and returns false (the program must end).
 bool CheckDataDirectoryAndDatabase(const DatabaseServer &server);
+// The same, except that a server that does not answer is handed back in *unreachable instead of
+// shown: the login window tells it and tries again.
+bool CheckDataDirectoryAndDatabase(const DatabaseServer &server, StartupProblem *unreachable);

@@ -230,6 +230,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     statusUser->setAccessibleName(QStringLiteral("用户"));
     bar->addWidget(userCaption);
     bar->addWidget(statusUser, 1);
+    statusDatabase = new QLabel(bar);
+    statusDatabase->setObjectName(QStringLiteral("StatusBarDatabase"));
+    statusDatabase->setAccessibleName(QStringLiteral("数据库"));
+    bar->addPermanentWidget(statusDatabase);
     setStatusBar(bar);
 
     timer = new QTimer(this);
@@ -242,6 +246,12 @@ TfrmMain::TfrmMain(QWidget *parent)
         dialog->filter = QStringLiteral("dat文件 (*.dat)");
     }
     DlgSave.confirmOverwrite = true;
+
+    // Forms that lead elsewhere (the empty board to its room editors) open through here, and
+    // so through the function gate.
+    appState().openWorkForm = [this](const QString &className) {
+        QTimer::singleShot(0, this, [this, className] { openWorkForm(className); });
+    };
 
     // Key preview: the window sees the keys of every embedded form first.
     qApp->installEventFilter(this);
@@ -260,8 +270,10 @@ TfrmMain::~TfrmMain()
         delete FunctionRights();
         setFunctionRights(nullptr);
     }
-    if (globalMain == this)
+    if (globalMain == this) {
         globalMain = nullptr;
+        appState().openWorkForm = nullptr;
+    }
 }
 
 void TfrmMain::FormCreate()
@@ -520,6 +532,13 @@ void TfrmMain::RunCommand(const NavCommand &command)
     }
 }
 
+QString DatabaseInUseText(const DatabaseServer &server)
+{
+    if (server.settings().engine == DatabaseEngine::Sqlite)
+        return QStringLiteral("数据库：SQLite，数据目录 %1").arg(QDir::toNativeSeparators(server.settings().dataDirectory));
+    return QStringLiteral("数据库：") + server.describe(DatabaseServer::MainDatabase);
+}
+
 bool TfrmMain::openWorkForm(const QString &className)
 {
     if (ShowWorkForm(className))
@@ -660,6 +679,7 @@ bool TfrmMain::FormShow()
     state.UserId = userId;
     state.UserLevelId = userLevel;
     statusUser->setText(userName);
+    statusDatabase->setText(DatabaseInUseText(TDataConnPool::current().server()));
     hostClosing = false;
     state.ExeDir = QDir::cleanPath(QCoreApplication::applicationDirPath());
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 class BackgroundDatabaseCheck;
+class DatabaseServer;
 class QFrame;
 class QMenu;
 class QMenuBar;
@@ -128,6 +129,7 @@ private:
     QList<QFrame *> navPanels;
     QList<QToolButton *> frontDeskTools;
     QLabel *statusUser = nullptr;
+    QLabel *statusDatabase = nullptr;
     QTimer *timer = nullptr;
     TDatePanel *calendar = nullptr;
     QMenu *popupMenu = nullptr;
@@ -151,4 +153,7 @@ TfrmMain *frmMain();
 
 // A calendar day's text from its counts by pay state, in pay-state order: booked (or any other
 // state) first, then a line each for consuming and paid parties.
+// The status bar's line on the database in use: the data directory, or server, database and user.
+QString DatabaseInUseText(const DatabaseServer &server);
+
 QString CalendarDayText(const QList<std::pair<QString, int>> &payStateCounts);

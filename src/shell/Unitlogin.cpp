@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,17 +154,37 @@ void TFormLogin::FormCreate()
     success = false;
     // A folder we cannot use or a file that is not our database is told as such, and never
     // built over.
-    provisioned = CheckDataDirectoryAndDatabase(TDataConnPool::current().server())
+    prepareDatabase();
+}
+
+bool TFormLogin::prepareDatabase()
+{
+    provisioned = CheckDataDirectoryAndDatabase(TDataConnPool::current().server(), &serverProblem)
         && ProvisionDatabase(TDataConnPool::current(), TalvoriSettings::initialAdminPassword());
+    return provisioned;
+}
+
+void TFormLogin::tellServerProblem()
+{
+    StartupProblem shown = serverProblem;
+    shown.detail.clear();
+    // The driver's own text is for whoever looks after the server; it stays behind 显示细节.
+    QString details = serverProblem.detail;
+    details.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    appMessages().show({startupProblemText(shown) + QStringLiteral("\n服务器恢复后，按“进入系统”再试。"),
+                        QStringLiteral("提醒"), MessageIcon::Warning, int(MessageButton::Ok), details.trimmed()});
 }
 
 bool TFormLogin::Login(const QString &version, QString &userType, QString &userName, QString &userId,
                        QString &userLevelId)
 {
     versionText = version;
-    // Provisioning has shown why the database is not there; the program ends.
-    if (!provisioned)
+    // Provisioning has shown why the database is not there; the program ends. A server that did
+    // not answer is told over the window, which stays for another try.
+    if (!provisioned && !serverProblem)
         return false;
+    if (serverProblem)
+        QTimer::singleShot(0, this, &TFormLogin::tellServerProblem);
     if (appModalRunner().run(*this) != QDialog::Accepted || !success)
         return false;
     userType = resultType;
@@ -230,6 +251,13 @@ void TFormLogin::refuse(const QString &text)
 
 void TFormLogin::SB_InClick()
 {
+    if (!provisioned && !prepareDatabase()) {
+        if (serverProblem)
+            tellServerProblem();
+        else
+            reject(); // its box has said why; the program ends
+        return;
+    }
     const QString loginName = EditUser->text().trimmed();
     const QString password = EditPassword->text().trimmed();
     if (loginName.contains(QLatin1Char('\'')) || password.contains(QLatin1Char('\''))) {

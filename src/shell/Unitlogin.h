@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StartupCheck.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -36,6 +38,9 @@ private:
     bool EditUserKeyDown(int key);
     bool EditPasswordKeyDown(int key);
     void refuse(const QString &text);
+    // Checks and builds the database; false when it cannot be used (yet).
+    bool prepareDatabase();
+    void tellServerProblem();
 
     QLineEdit *EditUser;
     QLineEdit *EditPassword;
@@ -49,4 +54,5 @@ private:
     QString resultLevel;
     bool success = false;
     bool provisioned = false;
+    StartupProblem serverProblem; // the server did not answer: told here, tried again on 登录
 };

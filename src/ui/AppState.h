@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Clock;
 class Messages;
 class FileChooser;
@@ -26,6 +28,9 @@ struct AppState {
     ModalRunner *modalRunner = nullptr;
     PrintTarget *printTarget = nullptr;
     CallerIdSource *callerId = nullptr; // none: caller numbers are typed by hand
+    // Opens a working form in the main window as its navigation button does, the function gate
+    // first (a refusal says so); queued, so the caller may be closing. Unset without a main window.
+    std::function<void(const QString &className)> openWorkForm;
 
     bool isAdministrator() const { return UserType.contains(QLatin1Char('A')); }
 };

@@ -17,6 +17,7 @@ struct MessageBox {
     QString caption;
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = int(MessageButton::Ok);
+    QString details = QString(); // shown under the box's details button (a driver's own text)
 };
 
 class Messages {

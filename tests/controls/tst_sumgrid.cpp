@@ -20,7 +20,8 @@ private slots:
     void init();
     void cleanup();
 
-    void emptyResultLeavesTwoByTwoEmptyGrid();
+    void emptyResultShowsTitlesAndNoRow();
+    void gridNeverFilledShowsNoPlaceholders();
     void fillBuildsColumnsRowsAndTitles();
     void hiddenFieldsAreSkippedAndReadableByExactName();
     void rowLimitShowsFirstRows();
@@ -94,7 +95,7 @@ QSqlQuery TestSumGrid::query(const QString &sql)
     return q;
 }
 
-void TestSumGrid::emptyResultLeavesTwoByTwoEmptyGrid()
+void TestSumGrid::emptyResultShowsTitlesAndNoRow()
 {
     TSumGrid grid;
     QSqlQuery full = query(QStringLiteral("SELECT NAME 姓名 FROM T"));
@@ -103,21 +104,43 @@ void TestSumGrid::emptyResultLeavesTwoByTwoEmptyGrid()
     grid.SelectAllRows(true);
     QVERIFY(grid.HasSelectEd());
 
-    QSqlQuery none = query(QStringLiteral("SELECT NAME 姓名, AMOUNT FROM T WHERE ID < 0"));
+    // The hidden field has no title; the shown ones keep theirs, and no row is drawn under them.
+    QSqlQuery none = query(QStringLiteral("SELECT NAME 姓名, AMOUNT, NOTE 备注 FROM T WHERE ID < 0"));
     grid.ShowDataSet(none, AllRows, {}, {}, {}, {}, {2});
     QVERIFY(grid.isEmpty());
     QCOMPARE(grid.RowCount(), 2);
-    QCOMPARE(grid.ColCount(), 2);
-    for (int r = 0; r < 2; ++r)
-        QCOMPARE(grid.RowTexts(r), QStringList({QString(), QString()}));
+    QCOMPARE(grid.RowTexts(0), QStringList({"序号", "姓名", "备注"}));
+    QCOMPARE(grid.RowTexts(1), QStringList({"", "", ""}));
+    QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
+    QVERIFY(grid.isRowHidden(0));
     QVERIFY(!grid.HasSelectEd());
     QVERIFY(grid.SumColumns().isEmpty());
     QCOMPARE(grid.GetHiddenValue(QStringLiteral("AMOUNT"), 1), QString());
+    // A total row under no rows is still shown; the empty row stays away.
+    QVERIFY(grid.AddTotalRow({}, {1}));
+    QVERIFY(grid.isRowHidden(0));
+    QVERIFY(!grid.isRowHidden(1));
 
-    // The next fill with rows clears the flag again.
+    // The next fill with rows clears the flag and shows its first row again.
     QSqlQuery again = query(QStringLiteral("SELECT NAME 姓名 FROM T"));
     grid.ShowDataSet(again);
     QVERIFY(!grid.isEmpty());
+    QVERIFY(!grid.isRowHidden(0));
+    QCOMPARE(grid.Cells(1, 1), QStringLiteral("张三"));
+
+    // A form that writes its own rows after clearing sees them.
+    grid.ClearGrid();
+    QVERIFY(grid.isRowHidden(0));
+    grid.setCells(1, 1, QStringLiteral("手写"));
+    QVERIFY(!grid.isRowHidden(0));
+}
+
+void TestSumGrid::gridNeverFilledShowsNoPlaceholders()
+{
+    TSumGrid grid;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString().trimmed(), QString());
+    QVERIFY(grid.isRowHidden(0));
 }
 
 void TestSumGrid::fillBuildsColumnsRowsAndTitles()

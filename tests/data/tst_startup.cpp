@@ -2,7 +2,12 @@
 #include "StartupCheck.h"
 #include "Unitlogin.h"
 
+#include "ScriptedModalRunner.h"
 #include "TestDatabase.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -108,28 +113,64 @@ void TestStartup::init()
         QSKIP("needs a PostgreSQL server: run in tst_startup_postgresql");
 }
 
+// The login window comes up and tells it there, in Chinese, with the driver's own text behind
+// the details button; 进入系统 tries again, and once the server answers the login goes on.
 void TestStartup::unreachableServerRefusedAtLogin()
 {
-    // No server is needed for this: nobody listens in the socket folder named.
+    // No server is needed for the refusal: nobody listens in the socket folder named.
     TestDatabase db(false);
     ServerSettings settings;
     settings.engine = DatabaseEngine::Postgres;
     settings.host = db.path() + QStringLiteral("/no-server");
-    settings.database = QStringLiteral("talvori_unreachable");
+    settings.database = TestDatabase::onPostgres() ? db.databaseFile() : QStringLiteral("talvori_unreachable");
+    if (TestDatabase::onPostgres())
+        settings.user = qEnvironmentVariable("PGUSER");
     TDataConnPool unreachable(settings);
+    ScriptedModalRunner runner;
+    appState().modalRunner = &runner;
+    bool answered = false;
+    runner.steps = {[&](QDialog &dialog) {
+        auto *enter = dialog.findChild<QPushButton *>(QStringLiteral("SB_In"));
+        QCoreApplication::processEvents(); // the window is up: now it is told
+        if (db.messages.shown.size() != 1)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(enter, Qt::LeftButton); // still no server: told again
+        if (db.messages.shown.size() != 2)
+            return int(QDialog::Rejected);
+        // The server comes back (on PostgreSQL: its socket folder appears where the settings point).
+        if (!TestDatabase::onPostgres() || !QFile::link(qEnvironmentVariable("PGHOST"), settings.host))
+            return int(QDialog::Rejected);
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditUser"))->setText(QStringLiteral("0"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("EditPassword"))->setText(QStringLiteral("1"));
+        QTest::mouseClick(enter, Qt::LeftButton);
+        answered = true;
+        return dialog.result();
+    }};
     {
         TFormLogin login;
         QString type, name, id, level;
-        QVERIFY(!login.Login(QStringLiteral("1.0"), type, name, id, level));
+        QCOMPARE(login.Login(QStringLiteral("1.0"), type, name, id, level), TestDatabase::onPostgres());
+        if (TestDatabase::onPostgres())
+            QCOMPARE(name.isEmpty(), false);
     }
-    QCOMPARE(db.messages.shown.size(), 1);
-    const MessageBox box = db.messages.shown.first();
-    QCOMPARE(box.caption, QStringLiteral("提醒"));
-    QVERIFY2(box.text.startsWith(QStringLiteral("无法连接数据库服务器！\n数据库：PostgreSQL 数据库 talvori_unreachable（服务器 ")
-                                 + settings.host),
-             qPrintable(box.text));
-    QVERIFY2(box.text.contains(QStringLiteral("~/.pgpass")), qPrintable(box.text));
-    QCOMPARE(entriesOf(db.path()), QStringList());
+    QCOMPARE(answered, TestDatabase::onPostgres());
+    QVERIFY(db.messages.shown.size() >= 2);
+    for (const MessageBox &box : db.messages.shown.mid(0, 2)) {
+        QCOMPARE(box.caption, QStringLiteral("提醒"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("无法连接数据库服务器！\n数据库：PostgreSQL 数据库 ") + settings.database
+                                     + QStringLiteral("（服务器 ") + settings.host),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("~/.pgpass")) && box.text.contains(QStringLiteral("进入系统")),
+                 qPrintable(box.text));
+        // The driver's English stays out of the text; it is behind the details button, without tabs.
+        QVERIFY2(!box.text.contains(QStringLiteral("connection")) && !box.text.contains(QLatin1Char('\t')),
+                 qPrintable(box.text));
+        QVERIFY2(box.details.contains(QStringLiteral("connection")) && !box.details.contains(QLatin1Char('\t')),
+                 qPrintable(box.details));
+    }
+    if (!TestDatabase::onPostgres())
+        QCOMPARE(entriesOf(db.path()), QStringList());
+    appState().modalRunner = nullptr;
 }
 
 void TestStartup::serverDatabase_data()

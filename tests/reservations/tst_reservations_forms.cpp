@@ -3,10 +3,13 @@
 #include "ComboKeyBox.h"
 #include "DataTypeEdit.h"
 #include "FormRegistry.h"
+#include "AppState.h"
 
 #include "BoardFixture.h"
 
 #include <QDateEdit>
+#include <QFrame>
+#include <QTest>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -29,6 +32,8 @@ private slots:
     void roomTypeChoice();
     void givenDayMode();
     void failedRefreshKeepsTheTiles();
+    void emptyRestaurantIsLed_data();
+    void emptyRestaurantIsLed();
 };
 
 namespace {
@@ -272,6 +277,60 @@ void TestRoomBoard::failedRefreshKeepsTheTiles()
     QCOMPARE(tile(board, 1), QStringLiteral("预占\n牡丹厅"));
     QCOMPARE(countText(board), QStringLiteral("客房数:1"));
     QVERIFY(board.findChild<QTimer *>(QStringLiteral("timeUpdateRoom"))->isActive());
+}
+
+void TestRoomBoard::emptyRestaurantIsLed_data()
+{
+    QTest::addColumn<int>("roomTypes");
+    QTest::addColumn<int>("rooms");
+    QTest::addColumn<QString>("says"); // part of the guide's text; empty: no guide
+    QTest::newRow("nothing yet") << 0 << 0 << "第一步：在“房台类型”里建立房台的类型";
+    QTest::newRow("types, no rooms") << 2 << 0 << "已有 2 种房台类型，还没有房台";
+    QTest::newRow("rooms") << 1 << 1 << "";
+}
+
+// A new restaurant's board says what comes first and opens the editors for it; the guide goes
+// once there are rooms.
+void TestRoomBoard::emptyRestaurantIsLed()
+{
+    QFETCH(int, roomTypes);
+    QFETCH(int, rooms);
+    QFETCH(QString, says);
+    TestDatabase db;
+    int type = 0;
+    for (int i = 1; i <= roomTypes; ++i)
+        type = addRoomType(db, QStringLiteral("类型%1").arg(i));
+    for (int i = 1; i <= rooms; ++i)
+        addRoom(db, QStringLiteral("房%1").arg(i), type);
+    QStringList opened;
+    appState().openWorkForm = [&opened](const QString &className) { opened.append(className); };
+
+    TfrmRoomListNew board;
+    board.resize(1000, 700);
+    board.OpenRoomBoard(QStringLiteral("1"));
+    auto *guide = board.findChild<QFrame *>(QStringLiteral("panGuide"));
+    QCOMPARE(guide->isVisible(), !says.isEmpty());
+    if (says.isEmpty()) {
+        QVERIFY(db.messages.shown.isEmpty());
+        appState().openWorkForm = nullptr;
+        return;
+    }
+    const QString text = board.findChild<QLabel *>(QStringLiteral("labGuide"))->text();
+    QVERIFY2(text.contains(says), qPrintable(text));
+    QTest::mouseClick(board.findChild<QPushButton *>(QStringLiteral("btnRoomType")), Qt::LeftButton);
+    QTest::mouseClick(board.findChild<QPushButton *>(QStringLiteral("btnRoom")), Qt::LeftButton);
+    QCOMPARE(opened, QStringList({"TfrmRoomType", "TfrmRoom"}));
+
+    // Rooms made meanwhile (at another desk) take the guide away at the next refresh.
+    addRoom(db, QStringLiteral("新房"), type ? type : addRoomType(db, QStringLiteral("大厅")));
+    if (roomTypes == 0)
+        board.OpenRoomBoard(QStringLiteral("1")); // the types are read when the board opens
+    else
+        board.timeUpdateRoomTimer();
+    QVERIFY(guide->isHidden());
+    QCOMPARE(tile(board, 1), QStringLiteral("空闲\n新房"));
+    QVERIFY(db.messages.shown.isEmpty());
+    appState().openWorkForm = nullptr;
 }
 
 QTEST_MAIN(TestRoomBoard)

@@ -150,6 +150,8 @@ private slots:
     void menuShortcutsAndAccelerators();
     void editingKeysEditAFocusedField();
     void unknownFormIsToldThroughMessages();
+    void formsOpenOtherFormsThroughTheGate_data();
+    void formsOpenOtherFormsThroughTheGate();
     void calendarLayout_data();
     void calendarLayout();
     void calendarMonthButtonsClipTheDay();
@@ -451,6 +453,36 @@ void TestNavigation::unknownFormIsToldThroughMessages()
     QCOMPARE(db.messages.shown.size(), 1);
     QVERIFY(db.messages.shown.first().text.contains(QStringLiteral("TfrmNotBuilt")));
     QCOMPARE(db.messages.shown.first().icon, MessageIcon::Error);
+}
+
+void TestNavigation::formsOpenOtherFormsThroughTheGate_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("grants");
+    QTest::addColumn<bool>("opens");
+    const QString rooms = FindNavCommand(QStringLiteral("BitBtn11"))->functionName();
+    QTest::newRow("administrator") << "A" << QStringList() << true;
+    QTest::newRow("member with the right") << "B" << QStringList{rooms} << true;
+    QTest::newRow("member without it") << "B" << QStringList() << false;
+}
+
+// The empty board's room editors open as the navigation opens them: a member without the
+// function's right is told to ask an administrator and stays where he is.
+void TestNavigation::formsOpenOtherFormsThroughTheGate()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, grants);
+    QFETCH(bool, opens);
+    TestDatabase db;
+    logIn(db, type, grants);
+    TfrmMain main;
+    QVERIFY(main.ShowWorkForm(QStringLiteral("TstHolder")));
+    QVERIFY(appState().openWorkForm);
+    appState().openWorkForm(QStringLiteral("TfrmRoom"));
+    QCOMPARE(main.CurrentWorkFormClass(), QStringLiteral("TstHolder")); // not inside the caller's handler
+    QCoreApplication::processEvents();
+    QCOMPARE(main.CurrentWorkFormClass(), opens ? QStringLiteral("TfrmRoom") : QStringLiteral("TstHolder"));
+    QCOMPARE(db.messages.texts(), opens ? QStringList() : QStringList{Refusal});
 }
 
 void TestNavigation::calendarLayout_data()

@@ -180,7 +180,7 @@ void TestCallerId::socketTakesLines()
     QSignalSpy status(&source, &CallerIdSource::statusChanged);
     source.start();
     QVERIFY(source.listening());
-    QCOMPARE(texts(status), QStringList({"来电显示：等待来电（" + source.socketPath() + "）"}));
+    QCOMPARE(texts(status), QStringList({"来电显示：等待来电"}));
     // Only the user who runs the program may write caller numbers.
     QCOMPARE(QFile::permissions(source.socketPath()) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup
                                                        | QFile::WriteGroup),
@@ -255,7 +255,7 @@ void TestCallerId::socketInUseIsReported()
     QSignalSpy status(&source, &CallerIdSource::statusChanged);
     source.start();
     QVERIFY(!source.listening());
-    QCOMPARE(texts(status), QStringList({"来电显示：" + path + " 已被另一个程序使用，收不到来电号码"}));
+    QCOMPARE(texts(status), QStringList({"来电显示：来电接口已被另一个程序使用，收不到来电号码，请与管理员联系"}));
     // The other program keeps its socket.
     QLocalSocket writer;
     writer.connectToServer(path);

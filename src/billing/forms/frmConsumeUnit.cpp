@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -120,6 +121,12 @@ TfrmConsume::TfrmConsume(QWidget *parent)
     connect(spbOk, &QPushButton::clicked, this, &TfrmConsume::spbOkClick);
     connect(spbDelete, &QPushButton::clicked, this, &TfrmConsume::spbDeleteClick);
     connect(spbExit, &QPushButton::clicked, this, &TfrmConsume::spbExitClick);
+    connect(btnOpenMenu, &QPushButton::clicked, this, [this] {
+        // The menu editor takes the main window's work area once this window has closed.
+        if (appState().openWorkForm)
+            appState().openWorkForm(QStringLiteral("TfrmResource"));
+        reject();
+    });
 }
 
 TfrmConsume::~TfrmConsume() = default;
@@ -139,6 +146,15 @@ void TfrmConsume::buildControls()
     treeHeader->setBuddy(tvResource);
     left->addWidget(treeHeader);
     left->addWidget(tvResource, 3);
+    // Shown while the menu holds no dish: where dishes are entered.
+    labEmptyMenu = new QLabel(QStringLiteral("菜牌里还没有菜品：请先建立酒菜大类和酒菜类别，"
+                                             "再在“酒菜项目”里建立菜品（或用“菜牌还原”导入）。"),
+                              this);
+    labEmptyMenu->setObjectName(QStringLiteral("labEmptyMenu"));
+    labEmptyMenu->setWordWrap(true);
+    btnOpenMenu = button(QStringLiteral("btnOpenMenu"), QStringLiteral("酒菜项目"), this);
+    left->addWidget(labEmptyMenu);
+    left->addWidget(btnOpenMenu);
 
     auto *quickLine = new QHBoxLayout;
     auto *quickLabel = new QLabel(QStringLiteral("快捷键："), this);
@@ -228,6 +244,11 @@ void TfrmConsume::fillLookups()
                                     style()->standardIcon(QStyle::SP_FileIcon)});
     tvResource->setCurrentItem(nullptr);
     tvResource->clearSelection();
+    bool anyDish = false;
+    for (QTreeWidgetItemIterator it(tvResource); *it && !anyDish; ++it)
+        anyDish = (*it)->data(0, Qt::UserRole).toInt() == TFunction::MenuTreeItem;
+    labEmptyMenu->setVisible(!anyDish);
+    btnOpenMenu->setVisible(!anyDish);
     lists.FillDoMethodList(cmbDoMethod);
     lists.FillStaffList(cmbEarnManager);
     lists.FillStaffList(cmbServManager);

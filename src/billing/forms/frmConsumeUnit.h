@@ -96,6 +96,8 @@ private:
     QPushButton *spbOk = nullptr;
     QPushButton *spbDelete = nullptr;
     QPushButton *spbExit = nullptr;
+    QLabel *labEmptyMenu = nullptr;
+    QPushButton *btnOpenMenu = nullptr;
 
     int destineId = 0;
     int chosenId = 0;

@@ -9,8 +9,10 @@
 
 #include "AppState.h"
 #include "Clock.h"
+#include "Messages.h"
 
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +112,26 @@ void TfrmRoomListNew::buildControls()
     filters->addWidget(bitNext);
     root->addLayout(filters);
 
+    panGuide = new QFrame(this);
+    panGuide->setObjectName(QStringLiteral("panGuide"));
+    panGuide->setFrameShape(QFrame::StyledPanel);
+    auto *guide = new QHBoxLayout(panGuide);
+    labGuide = new QLabel(panGuide);
+    labGuide->setObjectName(QStringLiteral("labGuide"));
+    labGuide->setWordWrap(true);
+    QFont guideFont = labGuide->font();
+    guideFont.setPointSizeF(guideFont.pointSizeF() * 1.25);
+    labGuide->setFont(guideFont);
+    guide->addWidget(labGuide, 1);
+    btnRoomType = new QPushButton(QStringLiteral("房台类型"), panGuide);
+    btnRoomType->setObjectName(QStringLiteral("btnRoomType"));
+    btnRoom = new QPushButton(QStringLiteral("房台项目"), panGuide);
+    btnRoom->setObjectName(QStringLiteral("btnRoom"));
+    guide->addWidget(btnRoomType);
+    guide->addWidget(btnRoom);
+    panGuide->hide();
+    root->addWidget(panGuide);
+
     auto *board = new QGridLayout;
     board->setSpacing(4);
     QFont tileFont = font();
@@ -142,6 +164,8 @@ void TfrmRoomListNew::buildControls()
     connect(timeUpdateRoom, &QTimer::timeout, this, &TfrmRoomListNew::timeUpdateRoomTimer);
     connect(bitPre, &QPushButton::clicked, this, &TfrmRoomListNew::bitPreClick);
     connect(bitNext, &QPushButton::clicked, this, &TfrmRoomListNew::bitNextClick);
+    connect(btnRoomType, &QPushButton::clicked, this, [this] { openEditor(QStringLiteral("TfrmRoomType")); });
+    connect(btnRoom, &QPushButton::clicked, this, [this] { openEditor(QStringLiteral("TfrmRoom")); });
     connect(tBegTime, &QDateEdit::dateChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
     connect(cmbDayFlag, &QComboBox::currentIndexChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
     connect(cmbRoomType, &QComboBox::currentIndexChanged, this, &TfrmRoomListNew::cmbDayFlagChange);
@@ -167,11 +191,14 @@ void TfrmRoomListNew::OpenRoomBoard(const QString &mode, const QDate &day)
     const bool evening = DestineSlot::isEvening(now.time().hour());
     cmbDayFlag->setItemIndex(evening ? 1 : 0);
     TDestineInfoObj destines;
-    showCount(destines.ShowRoomUseState(boardList, 0, evening ? MealSlot::Evening : MealSlot::Midday,
-                                        tBegTime->date(), RoomTypeFilter::AllTypes));
+    const std::optional<int> rooms = destines.ShowRoomUseState(
+        boardList, 0, evening ? MealSlot::Evening : MealSlot::Midday, tBegTime->date(), RoomTypeFilter::AllTypes);
+    showCount(rooms);
     destines.MarkDestinedRooms();
 
     TFunction().FillRoomTypeList(cmbRoomType);
+    roomTypeCount = cmbRoomType->count();
+    showGuide(roomTypeCount, rooms);
     cmbRoomType->AddKeyItem(AllTypes, AllTypesKey);
     cmbRoomType->setItemIndex(cmbRoomType->count() - 1);
 
@@ -220,6 +247,8 @@ void TfrmRoomListNew::reload()
     if (!count)
         return; // the query failed and has said so; keep what the board shows
     showCount(count);
+    if (allTypes)
+        showGuide(roomTypeCount, count);
     countPages();
     // A page that no longer exists (fewer rooms of a type) would show an empty board.
     currentPage = qMin(currentPage, pageCount);
@@ -230,6 +259,31 @@ void TfrmRoomListNew::showCount(std::optional<int> rooms)
 {
     if (rooms)
         edtDesNum->setText(QStringLiteral("客房数:") + QString::number(*rooms));
+}
+
+void TfrmRoomListNew::showGuide(int roomTypes, std::optional<int> rooms)
+{
+    if (!rooms)
+        return; // the rooms could not be read: nothing is known
+    if (roomTypes == 0) {
+        labGuide->setText(QStringLiteral("这里还没有房台。第一步：在“房台类型”里建立房台的类型（例：贵宾房、大厅）；"
+                                         "第二步：在“房台项目”里建立每个房台。之后这里显示每个房台的状态。"));
+    } else if (*rooms == 0) {
+        labGuide->setText(QStringLiteral("已有 %1 种房台类型，还没有房台：请在“房台项目”里建立每个房台（例：贵宾1）。"
+                                         "之后这里显示每个房台的状态。")
+                              .arg(roomTypes));
+    }
+    panGuide->setVisible(roomTypes == 0 || *rooms == 0);
+    labGuide->setAccessibleName(labGuide->text());
+}
+
+void TfrmRoomListNew::openEditor(const QString &className)
+{
+    // The main window opens it in place of the board, through the function gate.
+    if (appState().openWorkForm)
+        appState().openWorkForm(className);
+    else
+        appMessages().error(QStringLiteral("没有主窗口，不能打开%1。").arg(className));
 }
 
 void TfrmRoomListNew::drawPage()

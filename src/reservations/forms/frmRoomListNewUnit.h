@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QDateEdit;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QTextEdit;
@@ -52,11 +53,18 @@ private:
     void colourTile(int index);
     void countPages();
     void showCount(std::optional<int> rooms);
+    // Without room types or rooms the board says what comes first and offers their editors.
+    void showGuide(int roomTypes, std::optional<int> rooms);
+    void openEditor(const QString &className);
     QString roomName(int row) const { return boardList.cell(row, QStringLiteral("客房名称")).trimmed(); }
 
     QLabel *panTitle = nullptr;
     QLabel *labTime = nullptr;
     TDataTypeEdit *edtDesNum = nullptr;
+    QFrame *panGuide = nullptr;
+    QLabel *labGuide = nullptr;
+    QPushButton *btnRoomType = nullptr;
+    QPushButton *btnRoom = nullptr;
     QList<QTextEdit *> tiles;
     QStringList tileTexts; // what each tile shows now
     QPushButton *bitPre = nullptr;
@@ -71,5 +79,6 @@ private:
     ResultTable boardList;
     int currentPage = 1;
     int pageCount = 1;
+    int roomTypeCount = 0;
     bool opening = false;
 };

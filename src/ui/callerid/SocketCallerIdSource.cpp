@@ -30,8 +30,11 @@ QString SocketCallerIdSource::pathForName(const QString &name)
 
 void SocketCallerIdSource::start()
 {
-    if (listen())
-        emit statusChanged(QStringLiteral("来电显示：等待来电（%1）").arg(path));
+    // The socket's path is for whoever connects the line box; the desk only needs the state.
+    if (listen()) {
+        qInfo("caller ID: listening on %s", qPrintable(path));
+        emit statusChanged(QStringLiteral("来电显示：等待来电"));
+    }
 }
 
 bool SocketCallerIdSource::listen()
@@ -43,7 +46,7 @@ bool SocketCallerIdSource::listen()
     probe.connectToServer(path);
     if (probe.waitForConnected(300)) {
         probe.disconnectFromServer();
-        emit statusChanged(QStringLiteral("来电显示：%1 已被另一个程序使用，收不到来电号码").arg(path));
+        emit statusChanged(QStringLiteral("来电显示：来电接口已被另一个程序使用，收不到来电号码，请与管理员联系"));
         qWarning("caller ID: %s is in use by another program", qPrintable(path));
         return false;
     }
@@ -54,7 +57,7 @@ bool SocketCallerIdSource::listen()
         if (server.listen(path))
             return true;
     }
-    emit statusChanged(QStringLiteral("来电显示：无法建立 %1（%2）").arg(path, server.errorString()));
+    emit statusChanged(QStringLiteral("来电显示：无法建立来电接口，收不到来电号码，请与管理员联系"));
     qWarning("caller ID: cannot listen on %s: %s", qPrintable(path), qPrintable(server.errorString()));
     return false;
 }

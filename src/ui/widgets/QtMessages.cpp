@@ -47,5 +47,7 @@ MessageButton QtMessages::show(const MessageBox &box)
     QMessageBox dialog(toQtIcon(box.icon), box.caption, box.text, toQtButtons(box.buttons),
                        QApplication::activeWindow());
     const ModalWindowScope running(&dialog);
+    if (!box.details.isEmpty())
+        dialog.setDetailedText(box.details);
     return fromQtButton(dialog.exec());
 }

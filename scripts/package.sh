@@ -4,7 +4,7 @@
 # Install it with: apt install ./build/talvori_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh package
 scripts/configure.sh
 cmake --build build --target talvori_package_programs
 (cd build && cpack -G DEB)

@@ -49,8 +49,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption engine("engine", "sqlite (default) or postgresql: the database named by Talvori.ini's "
                                               "[database] settings and PGHOST, PGPORT, PGDATABASE, PGUSER (empty or "
                                               "missing; no --output).", "ENGINE", "sqlite");
+    const QCommandLineOption refresh("refresh", "DIR may hold a sample made by this program already: one made for "
+                                                "the same day and meal slot as the moment is kept, one made for "
+                                                "another is made anew (a database that is not a sample is never "
+                                                "replaced).");
     const QCommandLineOption quiet("quiet", "No progress lines on stderr.");
-    parser.addOptions({years, rooms, customers, seed, now, output, engine, quiet});
+    parser.addOptions({years, rooms, customers, seed, now, output, engine, refresh, quiet});
     parser.process(app);
 
     SampleOptions options;
@@ -84,6 +88,16 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--output is for sqlite; a server database comes from the settings and PG* variables"));
     if (!onServer && !parser.isSet(output))
         return fail(QStringLiteral("--output DIR is required"));
+    if (onServer && parser.isSet(refresh))
+        return fail(QStringLiteral("--refresh is for sqlite (a sample in --output DIR)"));
+    const ExistingSample existing = parser.isSet(refresh) ? ExistingSample::ReplaceIfStale : ExistingSample::Refuse;
+    if (existing == ExistingSample::ReplaceIfStale && sampleIsCurrent(sampleMadeFor(parser.value(output)), options.now)) {
+        if (!parser.isSet(quiet))
+            QTextStream(stderr) << "talvori-sample: the sample in " << parser.value(output) << " was made for "
+                                << sampleMadeFor(parser.value(output)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                << ", the same day and meal slot: kept\n";
+        return 0;
+    }
     const QString directory = parser.value(output);
     ServerSettings server;
     if (onServer) {
@@ -100,7 +114,7 @@ int main(int argc, char *argv[])
                             << options.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) << ": about "
                             << thousands(estimate.reservations) << " reservations, "
                             << thousands(estimate.billLines) << " bill lines, "
-                            << thousands(estimate.bytes >> 20) << " MB\n";
+                            << thousands(estimate.bytes / 1'000'000) << " MB\n";
         options.progress = [](const QString &line) { QTextStream(stderr) << "talvori-sample: " << line << '\n'; };
     }
 
@@ -109,7 +123,7 @@ int main(int argc, char *argv[])
     SampleCounts counts;
     QString error;
     const bool made = onServer ? makeSampleServerDatabase(server, options, &counts, &error)
-                               : makeSampleDatabase(directory, options, &counts, &error);
+                               : makeSampleDatabase(directory, options, &counts, &error, existing);
     if (!made)
         return fail(error);
     const QString where = onServer ? DatabaseServer(server).describe(DatabaseServer::MainDatabase)

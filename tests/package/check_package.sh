@@ -34,7 +34,7 @@ expected=(
   usr/share/doc/talvori/copyright
   usr/share/doc/talvori/changelog.gz
 )
-[ -x "$build/bin/Revora.dat" ] && expected+=(usr/bin/Revora.dat)
+[ -x "$build/bin/Revora.dat" ] && expected+=(usr/bin/Revora.dat usr/share/man/man1/Revora.dat.1.gz)
 for file in "${expected[@]}"; do
   [ -f "$root/$file" ] || fail "missing $file"
 done
@@ -72,12 +72,21 @@ for program in talvori talvori-sample; do
 done
 grep -q -- '--output' <<<"$("$root/usr/bin/talvori-sample" --help)" || fail "talvori-sample --help lacks --output"
 talvori_help=$("$root/usr/bin/talvori" --help)
-for line in 'Settings file: .*/Talvori/Talvori.ini' 'Data directory: .*/Talvori' '--data-dir'; do
+for line in 'Settings file: .*/Talvori/Talvori.ini' 'Database: SQLite, data directory .*/Talvori' '--data-dir'; do
   grep -q -- "$line" <<<"$talvori_help" || fail "talvori --help lacks '$line'"
 done
+# Without a screen, a wrong option and a start are told in words, never by Qt aborting.
+headless=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+status=0; out=$("${headless[@]}" "$root/usr/bin/talvori" --bogus 2>&1) || status=$?
+{ [ "$status" -eq 1 ] && grep -q "Unknown option 'bogus'" <<<"$out"; } || fail "talvori --bogus without a screen: $status $out"
+status=0; out=$("${headless[@]}" "$root/usr/bin/talvori" 2>&1) || status=$?
+{ [ "$status" -eq 1 ] && grep -q "no screen" <<<"$out"; } || fail "talvori without a screen: $status $out"
+# Each option is described once.
+[ "$(zcat "$root/usr/share/man/man1/talvori.1.gz" | grep -c '^\.B \\-\\-help\\-all')" -eq 1 ] \
+  || fail "talvori(1) describes --help-all more than once"
 
-# Errors fail the package; warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian found errors"
+# Errors and warnings fail the package (running as root is only lintian's advice, not about it).
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian found errors or warnings"
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "package $deb checked"

@@ -2,6 +2,7 @@
 #include "SampleDatabase.h"
 
 #include "ConsumeClassUnit.h"
+#include "DataDirectoryLock.h"
 #include "DatabaseServer.h"
 #include "PayBillClassUnit.h"
 #include "ReportClassUnit.h"
@@ -37,6 +38,8 @@ private slots:
     void pinyinInitials();
     void quickKeysArePinyinInitials();
     void sameDailyFiguresOnEitherEngine();
+    void refreshKeepsThisSlotsSampleAndRemakesAStaleOne();
+    void sizeEstimateIsCloseToTheFile();
 };
 
 namespace {
@@ -423,6 +426,96 @@ void TestSample::sameDailyFiguresOnEitherEngine()
     QVERIFY(onSqlite.first().section(QLatin1Char('|'), 7, 7).toDouble() > 0);
     for (int i = 0; i < onSqlite.size(); ++i)
         QCOMPARE(onPostgres.value(i), onSqlite.at(i));
+}
+
+// The demo's way: a sample of the same day and meal slot is kept (with what was done in it), one
+// made for another is made anew for the moment, and nothing that is not a sample is replaced.
+void TestSample::refreshKeepsThisSlotsSampleAndRemakesAStaleOne()
+{
+    if (TestDatabase::onPostgres())
+        QSKIP("a sample in a data directory; the server's sample is made once by hand");
+    QTemporaryDir dir;
+    const QString database = DatabaseServer(dir.path()).databasePath(DatabaseServer::MainDatabase);
+    const auto run = [&](const QString &now, QString *said = nullptr) {
+        QProcess generator;
+        generator.start(Program, {"--output", dir.path(), "--refresh", "--years", "1", "--rooms", "2", "--customers",
+                                  "10", "--now", now});
+        generator.waitForFinished(120000);
+        if (said)
+            *said = QString::fromUtf8(generator.readAllStandardError());
+        return generator.exitCode();
+    };
+    const auto bookingsOf = [&](const QString &day) {
+        SampleFile sample(dir.path());
+        return sample.value(QStringLiteral("SELECT COUNT(*) FROM DESTINE WHERE PREPARE_TIME >= '%1 00:00:00' "
+                                           "AND PREPARE_TIME <= '%1 23:59:59'").arg(day)).toInt();
+    };
+
+    QCOMPARE(run("2026-06-15 12:00"), 0);
+    QCOMPARE(sampleMadeFor(dir.path()), QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+    QVERIFY(bookingsOf("2026-06-15") > 0);
+    // Something done in the demo since: it stays while the slot lasts.
+    const auto roomName = [&] {
+        SampleFile sample(dir.path());
+        return sample.value(QStringLiteral("SELECT ROOM_NAME FROM ROOM ORDER BY ROOM_ID LIMIT 1")).toString();
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo-edit"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery edit(db);
+        QVERIFY2(edit.exec(QStringLiteral("UPDATE ROOM SET ROOM_NAME = '改过的房台' WHERE ROOM_ID = "
+                                          "(SELECT MIN(ROOM_ID) FROM ROOM)")),
+                 qPrintable(edit.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("demo-edit"));
+    QString said;
+    QCOMPARE(run("2026-06-15 15:59", &said), 0);
+    QVERIFY2(said.contains(QStringLiteral("kept")), qPrintable(said));
+    QCOMPARE(sampleMadeFor(dir.path()), QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
+    QCOMPARE(roomName(), QStringLiteral("改过的房台"));
+
+    // The evening, and the next day: made anew; an old log beside the file is not applied to it.
+    QFile log(database + QStringLiteral("-wal"));
+    QVERIFY(log.open(QIODevice::WriteOnly) && log.write("not a log of this file") > 0);
+    log.close();
+    QCOMPARE(run("2026-06-15 16:00"), 0);
+    QCOMPARE(sampleMadeFor(dir.path()), QDateTime(QDate(2026, 6, 15), QTime(16, 0)));
+    QVERIFY(!QFileInfo::exists(database + QStringLiteral("-wal")));
+    QVERIFY(roomName() != QStringLiteral("改过的房台"));
+    QCOMPARE(run("2026-06-22 19:30"), 0);
+    QCOMPARE(sampleMadeFor(dir.path()), QDateTime(QDate(2026, 6, 22), QTime(19, 30)));
+    QVERIFY(bookingsOf("2026-06-22") > 0);
+    QVERIFY(!QFileInfo::exists(sampleBuildingDirectory(dir.path())));
+
+    // While a talvori has it open it stays as it is.
+    {
+        DataDirectoryLock running(dir.path());
+        QCOMPARE(running.lock(DataDirectoryLock::Mode::Shared, std::chrono::seconds(1)), DataDirectoryLock::Result::Locked);
+        QCOMPARE(run("2026-06-23 12:00", &said), 2);
+        QVERIFY2(said.contains(QStringLiteral("is open in Talvori")), qPrintable(said));
+        QCOMPARE(sampleMadeFor(dir.path()), QDateTime(QDate(2026, 6, 22), QTime(19, 30)));
+    }
+    // A restaurant's own database (no sample stamp) is never replaced.
+    QVERIFY(QFile::remove(sampleStampPath(dir.path())));
+    QCOMPARE(run("2026-06-23 12:00", &said), 2);
+    QVERIFY2(said.contains(QStringLiteral("already holds a database")), qPrintable(said));
+    QVERIFY(bookingsOf("2026-06-22") > 0);
+}
+
+// The size told before a run starts is within a tenth of the file it makes.
+void TestSample::sizeEstimateIsCloseToTheFile()
+{
+    if (TestDatabase::onPostgres())
+        QSKIP("the estimate is of the SQLite file");
+    QTemporaryDir dir;
+    SampleOptions options = smallSample(QDateTime(QDate(2026, 6, 15), QTime(19, 0)), 60);
+    options.customers = 20000;
+    QCOMPARE(makeSample(dir.path(), options), QString());
+    const qint64 file = QFileInfo(DatabaseServer(dir.path()).databasePath(DatabaseServer::MainDatabase)).size();
+    const qint64 estimate = estimateSample(options).bytes;
+    QVERIFY2(qAbs(estimate - file) <= file / 10, qPrintable(QStringLiteral("estimate %1, file %2").arg(estimate).arg(file)));
 }
 
 QTEST_GUILESS_MAIN(TestSample)

@@ -389,6 +389,14 @@ void TestShell::loginFillsStatusBarAndUser()
     QVERIFY(main.FormShow());
     QCOMPARE(main.findChild<QLabel *>("StatusBarPanel1")->text(), QStringLiteral("小蜂"));
     QCOMPARE(main.findChild<QLabel *>("StatusBarPanel0")->text(), QStringLiteral("用户："));
+    // Which database this desk works on: the data directory, or the server, database and user.
+    const QString database = main.findChild<QLabel *>("StatusBarDatabase")->text();
+    if (TestDatabase::onPostgres())
+        QVERIFY2(database.startsWith(QStringLiteral("数据库：PostgreSQL 数据库 ") + db.databaseFile() + QStringLiteral("（服务器 "))
+                     && database.contains(QStringLiteral("用户 ")),
+                 qPrintable(database));
+    else
+        QCOMPARE(database, QStringLiteral("数据库：SQLite，数据目录 ") + db.path());
     QCOMPARE(appState().UserName, QStringLiteral("小蜂"));
     QCOMPARE(appState().UserType, QStringLiteral("B"));
     QCOMPARE(appState().UserLevelId, QStringLiteral("3"));

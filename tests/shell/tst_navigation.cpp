@@ -476,7 +476,10 @@ void TestNavigation::formsOpenOtherFormsThroughTheGate()
     TestDatabase db;
     logIn(db, type, grants);
     TfrmMain main;
+    // The holder belongs to no function: embedded as an administrator would.
+    appState().UserType = QStringLiteral("A");
     QVERIFY(main.ShowWorkForm(QStringLiteral("TstHolder")));
+    appState().UserType = type;
     QVERIFY(appState().openWorkForm);
     appState().openWorkForm(QStringLiteral("TfrmRoom"));
     QCOMPARE(main.CurrentWorkFormClass(), QStringLiteral("TstHolder")); // not inside the caller's handler

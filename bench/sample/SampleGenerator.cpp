@@ -455,7 +455,8 @@ bool SampleGenerator::addAccount(const Account &acc)
             const int roll = pick(100);
             const OrderMethod &method = orderMethods[roll < 94 ? 0 : (roll < 97 ? 1 : 2)];
             const double quantity = 1 + pick(item.discountable ? 2 : 6);
-            const double lineRate = paid && item.discountable ? cardRate : 0.0;
+            // As the checkout stores it: only a charged line takes the rate.
+            const double lineRate = paid && item.discountable && method.payType == StateCode::Charged ? cardRate : 0.0;
             if (method.payType == StateCode::Charged) {
                 goods += item.price * quantity;
                 if (item.discountable && cardRate > 0)

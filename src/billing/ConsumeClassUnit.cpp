@@ -19,11 +19,21 @@ QString storedTime(const QDateTime &when)
     return DbDates::dateTime(when.isNull() ? appClock().now() : when);
 }
 
-// A line's discount fee: the share of its price that the card rate takes off. Its constant is
-// written as a real number, so the column is typed as one whatever the first line holds.
+// A line's discount fee: the share of its price that the card rate takes off, of a charged line
+// only (LM its order method, bound :chargedLine): a free line adds nothing and a refunded one
+// takes its full price off, so neither is discounted. Its constant is written as a real number,
+// so the column is typed as one whatever the first line holds.
 const QString DiscountFee = QStringLiteral(
-    "CASE WHEN COALESCE(B.FEE_CHARGE, 0) = 0 THEN 0.0 "
+    "CASE WHEN COALESCE(B.FEE_CHARGE, 0) = 0 OR LM.PAY_TYPE IS NULL OR LM.PAY_TYPE <> :chargedLine THEN 0.0 "
     "ELSE B.UNIT_CHARGE * B.RESOURCE_NUM * (1 - B.FEE_CHARGE) END");
+// What every statement with DiscountFee joins to its line B.
+const QString LineMethodJoin = QStringLiteral(" LEFT JOIN DO_METHOD LM ON LM.DO_METHOD = B.DO_METHOD");
+
+SqlParams withChargedLine(SqlParams params)
+{
+    params.insert(QStringLiteral("chargedLine"), StateCode::Charged);
+    return params;
+}
 
 // The columns of a bill line in every line listing (B the line, C its consumption record).
 QString lineColumns()
@@ -198,13 +208,53 @@ std::optional<bool> TBillInfoObj::IsFeeResource(int resourceId)
 bool TBillInfoObj::ApplyCardDiscount(int billId, double rate)
 {
     // One statement for every line of a discountable item: the same rows the item-by-item walk
-    // would touch, and nothing half-done if it fails.
-    if (!sql.ExecSQL(QStringLiteral("UPDATE BILL SET FEE_CHARGE = :rate WHERE BILL_ID = :billId AND RESOURCE_ID IN "
+    // would touch, and nothing half-done if it fails. Only a charged line takes the rate; a free
+    // or refunded one is never discounted, so it is left with none.
+    if (!sql.ExecSQL(QStringLiteral("UPDATE BILL SET FEE_CHARGE = CASE WHEN DO_METHOD IN (SELECT DO_METHOD FROM "
+                                    "DO_METHOD WHERE PAY_TYPE = :charged) THEN :rate ELSE 0.0 END "
+                                    "WHERE BILL_ID = :billId AND RESOURCE_ID IN "
                                     "(SELECT RESOURCE_ID FROM RESOURCE WHERE TRIM(FEE_FLAG) = :discountable)"),
-                     {{"rate", rate}, {"billId", billId}, {"discountable", StateCode::CardDiscount}}))
+                     {{"charged", StateCode::Charged},
+                      {"rate", rate},
+                      {"billId", billId},
+                      {"discountable", StateCode::CardDiscount}}))
         return false;
     announceChange(DeskChange::ofBill(DeskChange::BillLines, billId));
     return true;
+}
+
+std::optional<QList<TCheckoutLine>> TBillInfoObj::GetCheckoutLines(int account)
+{
+    if (!sql.OpenQuery(QStringLiteral(
+            "SELECT B.BILL_ID, B.ROW_ID, B.RESOURCE_ID, B.RESOURCE_NAME, B.DO_METHOD_NAME, M.PAY_TYPE, B.UNIT_CHARGE, "
+            "B.RESOURCE_NUM, R.FEE_FLAG, B.FEE_CHARGE, B.SERV_CHARGE FROM BILL B "
+            "JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID LEFT JOIN DO_METHOD M ON M.DO_METHOD = B.DO_METHOD "
+            "LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID "
+            "WHERE A.BILL_ACCOUNT = :account ORDER BY A.BILL_ID, B.ROW_ID"),
+            {{"account", account}}))
+        return std::nullopt;
+    QList<TCheckoutLine> lines;
+    QSqlQuery &rows = sql.Query();
+    while (rows.next()) {
+        TCheckoutLine line;
+        line.billId = rows.value(0).toInt();
+        line.rowId = rows.value(1).toInt();
+        line.itemId = rows.value(2).toInt();
+        line.itemName = rows.value(3).toString().trimmed();
+        line.methodName = rows.value(4).toString().trimmed();
+        const QString payType = rows.value(5).toString().trimmed();
+        line.charge = payType == StateCode::Charged ? LineCharge::Charged
+                    : payType == StateCode::Refund  ? LineCharge::Refunded
+                                                    : LineCharge::Free;
+        line.price = rows.value(6).toDouble();
+        line.quantity = rows.value(7).toDouble();
+        line.discountable = rows.value(8).toString().trimmed() == StateCode::CardDiscount;
+        line.storedRate = rows.value(9).toDouble();
+        line.handWritten = rows.value(10).toDouble();
+        lines.append(line);
+    }
+    sql.Query().finish();
+    return lines;
 }
 
 std::optional<double> TBillInfoObj::GetCardRateOfAccount(int account)
@@ -300,9 +350,9 @@ bool TBillInfoObj::ListDestineLines(int destineId, ResultGrid &grid)
 {
     return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
-             + QStringLiteral(" FROM BILL B LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
-                              "WHERE C.DESTINE_ID = :destineId ORDER BY B.ROW_ID"),
-         {{"destineId", destineId}}, {1, 2}, {}, LineMoney);
+             + QStringLiteral(" FROM BILL B LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID") + LineMethodJoin
+             + QStringLiteral(" WHERE C.DESTINE_ID = :destineId ORDER BY B.ROW_ID"),
+         withChargedLine({{"destineId", destineId}}), {1, 2}, {}, LineMoney);
 }
 
 bool TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
@@ -311,19 +361,20 @@ bool TBillInfoObj::ListAccountLines(int account, ResultGrid &grid)
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", CASE WHEN A.GROUP_FLAG = :own THEN :ownWord ELSE :mergedWord END AS \"来源\" "
                               "FROM BILL B JOIN BILL_ACCOUNT A ON A.BILL_ID = B.BILL_ID "
-                              "LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID "
-                              "WHERE A.BILL_ACCOUNT = :account ORDER BY A.BILL_ID, B.ROW_ID"),
-         {{"own", StateCode::OwnAccount},
-          {"ownWord", StateWords::groupFlag(StateCode::OwnAccount)},
-          {"mergedWord", StateWords::groupFlag(StateCode::Combined)},
-          {"account", account}},
+                              "LEFT JOIN CONSUME C ON C.BILL_ID = B.BILL_ID")
+             + LineMethodJoin + QStringLiteral(" WHERE A.BILL_ACCOUNT = :account ORDER BY A.BILL_ID, B.ROW_ID"),
+         withChargedLine({{"own", StateCode::OwnAccount},
+                          {"ownWord", StateWords::groupFlag(StateCode::OwnAccount)},
+                          {"mergedWord", StateWords::groupFlag(StateCode::Combined)},
+                          {"account", account}}),
          {1, 2}, {}, LineMoney);
 }
 
 bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
 {
     const QString order = QStringLiteral(" ORDER BY ZHKEY(B.RESOURCE_NAME), B.ROW_ID");
-    const QString paidLines = PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString());
+    const QString paidLines = PaidLineJoins + (lines.needsPayment ? PaymentJoin : QString()) + LineMethodJoin;
+    const SqlParams params = withChargedLine(lines.params);
     if (shownOnly)
         return showList(sql, grid,
              QStringLiteral("SELECT B.RESOURCE_ID AS \"编号\", B.RESOURCE_NAME AS \"消费项目\", "
@@ -332,12 +383,12 @@ bool TBillInfoObj::listSold(ResultGrid &grid, const LineSelection &lines)
                  + QStringLiteral(" WHERE 1 = 1") + lines.where + order,
              // Amounts to the cent: a discount fee is a product of binary fractions
              // (6.00000000000001) that nobody wants to read.
-             lines.params, {}, {}, SoldMoney);
+             params, {}, {}, SoldMoney);
     return showList(sql, grid,
          QStringLiteral("SELECT ") + lineColumns()
              + QStringLiteral(", D.DESTINE_ID AS \"预定编号\", R.RESOURCE_GROUP_ID AS RESOURCE_GROUP_ID") + paidLines
              + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID WHERE 1 = 1") + lines.where + order,
-         lines.params, {1, 2, 8, 9, 12, 13}, {}, SoldMoney);
+         params, {1, 2, 8, 9, 12, 13}, {}, SoldMoney);
 }
 
 bool TBillInfoObj::ListSoldLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
@@ -382,12 +433,13 @@ bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const 
                         "R.CB_CHARGE AS \"成本单价\", B.UNIT_CHARGE AS \"销售单价\", B.RESOURCE_NUM AS \"数量\", "
                         "R.CB_CHARGE * B.RESOURCE_NUM AS \"成本金额\", B.UNIT_CHARGE * B.RESOURCE_NUM AS \"销售金额\", ")
              + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"") + PaidLineJoins
+             + LineMethodJoin
              + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID"
                               " LEFT JOIN RESOUCE_GROUP_NEXT N ON N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID"
                               " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1")
              + lines.where
              + QStringLiteral(" ORDER BY ZHKEY(G.GROUP_NAME), ZHKEY(B.RESOURCE_NAME), B.ROW_ID"),
-         lines.params, hidden, {}, money);
+         withChargedLine(lines.params), hidden, {}, money);
 }
 
 bool TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)

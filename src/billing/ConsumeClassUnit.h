@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CheckoutAmounts.h"
 #include "LookupLists.h"
 #include "PayBillClassUnit.h"
 #include "ResultGrid.h"
@@ -120,9 +121,11 @@ public:
     bool DeleteBillLine(int rowId);
     // True only for an existing item whose FEE_FLAG is "是".
     std::optional<bool> IsFeeResource(int resourceId);
-    // Sets FEE_CHARGE to the rate on every line of the bill whose item admits the card
-    // discount; the other lines keep theirs.
+    // Sets FEE_CHARGE to the rate on every charged line of the bill whose item admits the card
+    // discount, and to 0 on its free and refunded lines of such items; the other lines keep theirs.
     bool ApplyCardDiscount(int billId, double rate);
+    // Every line of the account as the checkout prices it, in the order the account lists them.
+    std::optional<QList<TCheckoutLine>> GetCheckoutLines(int account);
     // The card-discount rate a checkout stored on the account's discountable lines; 0 when none
     // carries one.
     std::optional<double> GetCardRateOfAccount(int account);

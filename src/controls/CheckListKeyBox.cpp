@@ -1,6 +1,13 @@
 #include "CheckListKeyBox.h"
 
-TCheckListKeyBox::TCheckListKeyBox(QWidget *parent) : QListWidget(parent) {}
+TCheckListKeyBox::TCheckListKeyBox(QWidget *parent) : QListWidget(parent)
+{
+    connect(this, &QListWidget::itemChanged, this, &TCheckListKeyBox::itemTicked);
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (m_singleChoice && !m_choosing && row >= 0)
+            Choose(row);
+    });
+}
 
 void TCheckListKeyBox::AddKeyItem(const QString &text, const QString &key)
 {
@@ -60,4 +67,50 @@ void TCheckListKeyBox::setReadOnly(bool on)
         QListWidgetItem *entry = item(i);
         entry->setFlags(on ? entry->flags() & ~Qt::ItemIsEnabled : entry->flags() | Qt::ItemIsEnabled);
     }
+}
+
+void TCheckListKeyBox::setSingleChoice(bool on)
+{
+    m_singleChoice = on;
+    if (on)
+        setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+bool TCheckListKeyBox::Choose(int index)
+{
+    QListWidgetItem *chosen = item(index);
+    if (!chosen)
+        return false;
+    m_choosing = true;
+    chosen->setCheckState(Qt::Checked);
+    if (m_singleChoice) {
+        for (int i = 0; i < count(); ++i)
+            if (i != index)
+                item(i)->setCheckState(Qt::Unchecked);
+    }
+    setCurrentRow(index);
+    m_choosing = false;
+    return true;
+}
+
+bool TCheckListKeyBox::ChooseKey(const QString &key)
+{
+    return Choose(int(m_keys.indexOf(key)));
+}
+
+void TCheckListKeyBox::itemTicked(QListWidgetItem *entry)
+{
+    if (!m_singleChoice || m_choosing)
+        return;
+    const int index = row(entry);
+    if (entry->checkState() == Qt::Checked) {
+        Choose(index);
+        return;
+    }
+    // The chosen entry stays ticked: one entry is always chosen.
+    bool other = false;
+    for (int i = 0; i < count(); ++i)
+        other = other || (i != index && Checked(i));
+    if (!other)
+        Choose(index);
 }

@@ -32,7 +32,21 @@ public:
     bool ReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
 
+    // A list that chooses one entry: ticking an entry or moving onto it (a click on its name,
+    // the arrow keys) chooses it; the one ticked and the one highlighted are always the same, and
+    // the chosen entry cannot be unticked.
+    bool SingleChoice() const { return m_singleChoice; }
+    void setSingleChoice(bool on);
+    // Ticks and highlights the entry, unticking every other one (single choice) or leaving them
+    // (several); false for a position or key that is not there.
+    bool Choose(int index);
+    bool ChooseKey(const QString &key);
+
 private:
+    void itemTicked(QListWidgetItem *item);
+
     QStringList m_keys;
     bool m_readOnly = false;
+    bool m_singleChoice = false;
+    bool m_choosing = false;
 };

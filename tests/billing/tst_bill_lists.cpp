@@ -68,6 +68,7 @@ void TestBillLists::feesKeepTheirCents()
     RecordFixture f(db);
     const int room = f.room(QStringLiteral("牡丹厅"), f.roomType(QStringLiteral("大包间")));
     const int charged = f.method(QStringLiteral("正常"));
+    const int free = f.method(QStringLiteral("赠送"), QStringLiteral("1"));
     const int dishes = f.subgroup(f.group(QStringLiteral("菜品")), QStringLiteral("热菜"));
     // Listed in this order by row and by name (bai, gong, qing): the first line has no discount.
     const int cabbage = f.item(QStringLiteral("白菜"), 20, QStringLiteral("否"), dishes, 5);
@@ -78,14 +79,16 @@ void TestBillLists::feesKeepTheirCents()
     const QString when = QStringLiteral("2026-06-14 18:30:00");
     f.line(bill, cabbage, 1, charged, std::nullopt, 0, 0, when);
     f.line(bill, chicken, 1, charged, std::nullopt, 0.75, 0, when);  // fee 31.5
+    // A free line is never discounted, even with a rate stored on it (a checkout of old).
+    f.line(bill, chicken, 1, free, std::nullopt, 0.75, 0, when);
     f.line(bill, fish, 1, charged, std::nullopt, 0.5, 12.5, when);   // fee 23.5
     f.line(bill, fish, 0.5, charged, std::nullopt, 0.9, 0.25, when); // fee 2.35
 
     TSumGrid grid;
     TBillInfoObj bills;
     QVERIFY(listing(bills, grid, destine, f.accountOf(bill)));
-    QCOMPARE(columnOf(&grid, feeTitle), QStringList({"0.00", "31.50", "23.50", "2.35"}));
-    QCOMPARE(columnOf(&grid, QStringLiteral("手写金额")), QStringList({"0.00", "0.00", "12.50", "0.25"}));
+    QCOMPARE(columnOf(&grid, feeTitle), QStringList({"0.00", "31.50", "0.00", "23.50", "2.35"}));
+    QCOMPARE(columnOf(&grid, QStringLiteral("手写金额")), QStringList({"0.00", "0.00", "0.00", "12.50", "0.25"}));
 
     // The total row holds what SQL sums from the stored lines.
     int fees = 0, hand = 0;
@@ -98,7 +101,8 @@ void TestBillLists::feesKeepTheirCents()
     QVERIFY(fees > 0 && hand > 0);
     QVERIFY(grid.AddTotalRow({fees, hand}, {}));
     const double storedFees = db.value(QStringLiteral(
-        "SELECT SUM(UNIT_CHARGE * RESOURCE_NUM * (1 - FEE_CHARGE)) FROM BILL WHERE FEE_CHARGE <> 0")).toDouble();
+        "SELECT SUM(B.UNIT_CHARGE * B.RESOURCE_NUM * (1 - B.FEE_CHARGE)) FROM BILL B "
+        "JOIN DO_METHOD M ON M.DO_METHOD = B.DO_METHOD WHERE B.FEE_CHARGE <> 0 AND M.PAY_TYPE = '0'")).toDouble();
     const double storedHand = db.value(QStringLiteral("SELECT SUM(SERV_CHARGE) FROM BILL")).toDouble();
     QCOMPARE(grid.Total(fees), storedFees);
     QCOMPARE(grid.Total(hand), storedHand);

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(TCheckoutInput)
+Q_DECLARE_METATYPE(TCheckoutFigures)
 
 class TestBilling : public QObject {
     Q_OBJECT
@@ -412,6 +412,8 @@ void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
     Shop shop(db);
     const int room = shop.room("A1", shop.roomType("包间"));
     const int charged = shop.method("收费", "0");
+    const int free = shop.method("赠送", "1");
+    const int refund = shop.method("退菜", "2");
     const int bill = shop.openBill(shop.reservation(1, "甲", "2026-06-15 18:00:00", room, "JF1"));
     const int other = shop.openBill(shop.reservation(2, "乙", "2026-06-15 18:00:00", room, "JF1"));
     const int fish = shop.item("鱼", 50, "是");
@@ -421,6 +423,9 @@ void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
     const int wine1 = shop.line(bill, wine, 1, charged, std::nullopt, 0.7);
     const int fish2 = shop.line(bill, fish, 2, charged);
     const int rice1 = shop.line(bill, rice, 1, charged, std::nullopt, 0.4);
+    // Free and refunded lines are never discounted: they are left with no rate.
+    const int freeFish = shop.line(bill, fish, 1, free, std::nullopt, 0.6);
+    const int refundedFish = shop.line(bill, fish, 1, refund);
     const int otherFish = shop.line(other, fish, 1, charged, std::nullopt, 0.2);
 
     const auto rate = [&db](int row) {
@@ -436,6 +441,8 @@ void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
     QCOMPARE(rate(wine1), 0.7);
     QCOMPARE(rate(rice1), 0.4);
     QCOMPARE(rate(otherFish), 0.2);
+    QCOMPARE(rate(freeFish), 0.0);
+    QCOMPARE(rate(refundedFish), 0.0);
 
     QVERIFY(TBillInfoObj().ApplyCardDiscount(bill, 0.0));
     QCOMPARE(rate(fish1), 0.0);
@@ -445,41 +452,100 @@ void TestBilling::cardDiscountTouchesOnlyDiscountableItems()
     QCOMPARE(TBillInfoObj().GetCardRateOfAccount(account), std::optional<double>(0.0));
 }
 
+namespace {
+
+// A line for the computation: price, quantity, how it is charged, whether its item admits the
+// card discount, its stored rate and hand-written amount.
+TCheckoutLine priced(double price, double quantity, LineCharge charge = LineCharge::Charged, bool discountable = false,
+                     double storedRate = 0, double handWritten = 0)
+{
+    TCheckoutLine line;
+    line.price = price;
+    line.quantity = quantity;
+    line.charge = charge;
+    line.discountable = discountable;
+    line.storedRate = storedRate;
+    line.handWritten = handWritten;
+    return line;
+}
+
+} // namespace
+
 void TestBilling::checkoutAmounts_data()
 {
-    QTest::addColumn<TCheckoutInput>("input");
-    QTest::addColumn<double>("rateDiscount");
-    QTest::addColumn<double>("due");
-    QTest::addColumn<double>("serviceCharge");
+    QTest::addColumn<QList<TCheckoutLine>>("lines");
+    QTest::addColumn<TCheckoutFigures>("figures");
+    QTest::addColumn<QList<double>>("expected"); // goods, hand, line discounts, rate discount, due, service
+    QTest::addColumn<int>("refusal");
 
-    const QList<TCheckoutLine> lines{{100, 1, true}, {50, 2, false}, {30, 0.5, true}};
-    // goods, hand-written, line discounts, card discount, room fee, whole-bill discount, rate, service
+    using C = LineCharge;
+    const QList<TCheckoutLine> mixed{priced(100, 1, C::Charged, true), priced(50, 2), priced(30, 0.5, C::Charged, true)};
+    // card discount, room fee, whole-bill discount, rate, service percent
     QTest::newRow("goods 300, hand 20, room 50, card 10, service 10 %")
-        << TCheckoutInput{300, 20, 0, 10, 50, 0, 0, 10, {}} << 0.0 << 396.0 << 396 / 1.1 * 0.1;
-    QTest::newRow("102.5 rounds to even 102") << TCheckoutInput{102.5, 0, 0, 0, 0, 0, 0, 0, {}} << 0.0 << 102.0 << 0.0;
-    QTest::newRow("103.5 rounds to even 104") << TCheckoutInput{103.5, 0, 0, 0, 0, 0, 0, 0, {}} << 0.0 << 104.0 << 0.0;
-    QTest::newRow("line discounts and whole-bill discount")
-        << TCheckoutInput{200, 0, 15, 0, 0, 5, 0, 0, {}} << 0.0 << 180.0 << 0.0;
+        << QList<TCheckoutLine>{priced(100, 3), priced(0, 1, C::Charged, false, 0, 20)} << TCheckoutFigures{10, 50, 0, 0, 10}
+        << QList<double>{300, 20, 0, 0, 396, 396 / 1.1 * 0.1} << 0;
+    QTest::newRow("102.5 rounds to even 102") << QList<TCheckoutLine>{priced(102.5, 1)} << TCheckoutFigures{}
+                                              << QList<double>{102.5, 0, 0, 0, 102, 0} << 0;
+    QTest::newRow("103.5 rounds to even 104") << QList<TCheckoutLine>{priced(103.5, 1)} << TCheckoutFigures{}
+                                              << QList<double>{103.5, 0, 0, 0, 104, 0} << 0;
     QTest::newRow("rate 0.8 on discountable lines only")
-        << TCheckoutInput{215, 0, 0, 0, 0, 0, 0.8, 0, lines} << 23.0 << 192.0 << 0.0;
-    QTest::newRow("rate 0 takes nothing") << TCheckoutInput{215, 0, 0, 0, 0, 0, 0, 0, lines} << 0.0 << 215.0 << 0.0;
-    QTest::newRow("rate 1 takes nothing") << TCheckoutInput{215, 0, 0, 0, 0, 0, 1, 0, lines} << 0.0 << 215.0 << 0.0;
-    QTest::newRow("service 10 % on 100") << TCheckoutInput{100, 0, 0, 0, 0, 0, 0, 10, {}} << 0.0 << 110.0
-                                         << 110 / 1.1 * 0.1;
-    QTest::newRow("negative amount") << TCheckoutInput{-40.5, 0, 0, 0, 0, 0, 0, 0, {}} << 0.0 << -40.0 << 0.0;
+        << mixed << TCheckoutFigures{0, 0, 0, 0.8, 0} << QList<double>{215, 0, 0, 23, 192, 0} << 0;
+    QTest::newRow("rate 0 takes nothing") << mixed << TCheckoutFigures{} << QList<double>{215, 0, 0, 0, 215, 0} << 0;
+    QTest::newRow("rate 1 takes nothing")
+        << mixed << TCheckoutFigures{0, 0, 0, 1, 0} << QList<double>{215, 0, 0, 0, 215, 0} << 0;
+    // Free and refunded lines are never discounted: 100 − 20 goods, half of the 100 off.
+    QTest::newRow("rate on charged lines only")
+        << QList<TCheckoutLine>{priced(100, 1, C::Charged, true), priced(30, 1, C::Free, true),
+                                priced(20, 1, C::Refunded, true)}
+        << TCheckoutFigures{0, 0, 0, 0.5, 0} << QList<double>{80, 0, 0, 50, 30, 0} << 0;
+    // A stored rate counts on a charged line the typed rate does not govern; never on a free one.
+    QTest::newRow("stored rates of charged lines")
+        << QList<TCheckoutLine>{priced(80, 1, C::Charged, false, 0.9), priced(40, 1, C::Free, false, 0.5),
+                                priced(60, 1, C::Charged, true, 0.5)}
+        << TCheckoutFigures{0, 0, 5, 0, 0} << QList<double>{140, 0, 8, 0, 127, 0} << 0;
+    QTest::newRow("service 10 % on 100") << QList<TCheckoutLine>{priced(100, 1)} << TCheckoutFigures{0, 0, 0, 0, 10}
+                                         << QList<double>{100, 0, 0, 0, 110, 110 / 1.1 * 0.1} << 0;
+    QTest::newRow("no lines: the room fee is charged")
+        << QList<TCheckoutLine>{} << TCheckoutFigures{5, 30, 0, 0, 10} << QList<double>{0, 0, 0, 0, 28, 28 / 1.1 * 0.1}
+        << 0;
+    QTest::newRow("discounts up to the bill")
+        << QList<TCheckoutLine>{priced(50, 1)} << TCheckoutFigures{20, 10, 40, 0, 0} << QList<double>{50, 0, 0, 0, 0, 0}
+        << 0;
+    QTest::newRow("rate above 1") << mixed << TCheckoutFigures{0, 0, 0, 8, 0}
+                                  << QList<double>{215, 0, 0, 0, 215, 0} << int(CheckoutRefusal::Rate);
+    QTest::newRow("card discount above the bill")
+        << QList<TCheckoutLine>{priced(50, 1)} << TCheckoutFigures{60.5, 10, 0, 0, 0} << QList<double>{50, 0, 0, 0, 0, 0}
+        << int(CheckoutRefusal::CardDiscount);
+    QTest::newRow("whole-bill discount above the bill")
+        << QList<TCheckoutLine>{priced(5872, 1)} << TCheckoutFigures{0, 0, 999999, 0, 0}
+        << QList<double>{5872, 0, 0, 0, 5872 - 999999, 0} << int(CheckoutRefusal::WholeDiscount);
+    QTest::newRow("both discounts together above the bill")
+        << QList<TCheckoutLine>{priced(50, 1)} << TCheckoutFigures{30, 0, 30, 0, 0} << QList<double>{50, 0, 0, 0, -10, 0}
+        << int(CheckoutRefusal::WholeDiscount);
+    QTest::newRow("refunds above the charges")
+        << QList<TCheckoutLine>{priced(50, 1), priced(90.5, 1, C::Refunded)} << TCheckoutFigures{}
+        << QList<double>{-40.5, 0, 0, 0, -40, 0} << int(CheckoutRefusal::NegativeDue);
 }
 
 void TestBilling::checkoutAmounts()
 {
-    QFETCH(TCheckoutInput, input);
-    QFETCH(double, rateDiscount);
-    QFETCH(double, due);
-    QFETCH(double, serviceCharge);
-    const TCheckoutAmounts amounts = Checkout::compute(input);
-    QCOMPARE(amounts.rateDiscount, rateDiscount);
-    QCOMPARE(amounts.due, due);
+    QFETCH(QList<TCheckoutLine>, lines);
+    QFETCH(TCheckoutFigures, figures);
+    QFETCH(QList<double>, expected);
+    QFETCH(int, refusal);
+    const TCheckoutAmounts amounts = Checkout::compute(figures, lines);
+    QCOMPARE(int(Checkout::refusal(figures, amounts)), refusal);
+    if (refusal == int(CheckoutRefusal::Rate))
+        return; // a share paid above 1 is no rate: nothing is computed with it
+    QCOMPARE(amounts.goods, expected.at(0));
+    QCOMPARE(amounts.handWritten, expected.at(1));
+    QCOMPARE(amounts.lineDiscounts, expected.at(2));
+    QCOMPARE(amounts.rateDiscount, expected.at(3));
+    QCOMPARE(amounts.due, expected.at(4));
     // Stored unrounded, exactly as due / ((p + 100) / 100) * (p / 100) gives it.
-    QCOMPARE(amounts.serviceCharge, serviceCharge);
+    QCOMPARE(amounts.serviceCharge, expected.at(5));
+    QCOMPARE(int(Checkout::refusal(figures, amounts)), refusal);
+    QCOMPARE(Checkout::refusalText(Checkout::refusal(figures, amounts), figures, amounts).isEmpty(), refusal == 0);
 }
 
 void TestBilling::lineKeepsItsPriceWhenTheCatalogueChanges()

@@ -84,10 +84,17 @@ int main(int argc, char **argv)
     }
     const auto field = [&](const char *name) { return sql.Query().value(QLatin1String(name)).toString(); };
     const int destine = field("DESTINE_ID").toInt();
-    out << "checking out reservation " << destine << " in " << field("ROOM_NAME") << '\n';
+    const QString cardName = field("CARD_NAME");
+    const QString startTime = field("PREPARE_TIME");
+    const QString roomName = field("ROOM_NAME");
+    const QString roomTypeName = field("ROOM_TYPE_NAME");
+    // A query left on a row holds its read snapshot: the checkout's writes would then fail once
+    // another desk has written.
+    sql.Query().finish();
+    out << "checking out reservation " << destine << " in " << roomName << '\n';
     out.flush();
     TfrmPayBill form;
-    form.Open(destine, field("CARD_NAME"), field("PREPARE_TIME"), field("ROOM_NAME"), field("ROOM_TYPE_NAME"));
+    form.Open(destine, cardName, startTime, roomName, roomTypeName);
     setDBPool(nullptr);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "FormRegistry.h"
 #include "SumGrid.h"
 
+#include "CheckoutActions.h"
 #include "ConsumeClassUnit.h"
 #include "uDAL.h"
 
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <numeric>
 
 using namespace FormHelpers;
 
@@ -47,6 +50,13 @@ private slots:
     void reprintShowsTheStoredAmounts();
     void printingErrors_data();
     void printingErrors();
+    void paymentMethodChosenByItsName();
+    void rateOnlyOnChargedLines();
+    void receiptAddsUpToTheAmountStored();
+    void checkoutBounds_data();
+    void checkoutBounds();
+    void discountLargerThanTheBillRefusedAtEntry();
+    void confirmPricesTheLinesInsideItsTransaction();
 };
 
 namespace {
@@ -318,14 +328,15 @@ void TestPayBill::emptyAccountStillConfirms()
     QCOMPARE(d.db.messages.shown.size(), 1);
     QCOMPARE(d.db.messages.shown.at(0).text, QStringLiteral("注意客户没有消费！"));
     QCOMPARE(d.db.messages.shown.at(0).caption, QStringLiteral("注意"));
-    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("0"));
+    // Its room fee is charged all the same: 30 less the card discount of 5.
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("25"));
 
     d.db.messages.clear();
     click(form.get(), QStringLiteral("spbConfirm"));
     QCOMPARE(d.db.messages.texts(), QStringList({QStringLiteral("注意客户没有消费！"), QStringLiteral("结账成功！")}));
     QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 2);
     QCOMPARE(d.db.rows(QStringLiteral("SELECT SUM(DUE_CHARGE), SUM(ROOM_CHARGE) FROM PAY_BILL"), QStringLiteral("/")),
-             QStringList{QStringLiteral("0/60")});
+             QStringList{QStringLiteral("50/60")});
     QCOMPARE(d.f.payState(d.destineA), QStringLiteral("JF4"));
     QCOMPARE(d.f.payState(d.destineB), QStringLiteral("JF4"));
 }
@@ -605,7 +616,8 @@ void TestPayBill::receiptOfFiftyLines()
     QCOMPARE(at(2, 103), QString(44, QLatin1Char('-')));
     QCOMPARE(at(2, 106), QStringLiteral("持卡折扣费:10.00 房间费:50.00"));
     QCOMPARE(at(2, 111), QStringLiteral("服务费:264.00 全单折扣费:2.50"));
-    QCOMPARE(at(2, 116), QStringLiteral("手写金额:0.00"));
+    // 2637.5 with the printed service of 264 is 2901.5: the rounding takes the half off.
+    QCOMPARE(at(2, 116), QStringLiteral("手写金额:0.00 舍入:-0.50"));
     QCOMPARE(at(2, 127), QStringLiteral("合计:2901.00(元)"));
     QCOMPARE(at(2, 134), QStringLiteral("谢谢惠顾!"));
     QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 0); // printing settles nothing
@@ -703,6 +715,298 @@ void TestPayBill::printingErrors()
     QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("打印出错,请检查是否已正确安装打印机！")});
     QVERIFY(!QFile::exists(d.printer.path)); // nothing half-printed
     QCOMPARE(d.printer.jobs, 0);
+}
+
+void TestPayBill::paymentMethodChosenByItsName()
+{
+    Desk d(false);
+    d.f.payMethod(QStringLiteral("支票"));
+    d.f.line(d.billA, d.wine, 2, d.charged);
+    auto form = d.open();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto *methods = control<TCheckListKeyBox>(form.get(), QStringLiteral("chkPayMethod"));
+    const auto chosen = [methods] {
+        QStringList state{QString::number(methods->currentRow())};
+        state << methods->CheckedKeys();
+        return state;
+    };
+    QCOMPARE(chosen(), QStringList({"0", QString::number(d.cash)}));
+    // A click on the name, away from the box, ticks the method it highlights.
+    const QRect name = methods->visualItemRect(methods->item(1));
+    QTest::mouseClick(methods->viewport(), Qt::LeftButton, {}, QPoint(name.left() + name.width() * 2 / 3, name.center().y()));
+    QCOMPARE(chosen(), QStringList({"1", QString::number(d.card)}));
+    // So does moving onto one with the keys; the ticked one cannot be unticked.
+    methods->setFocus();
+    QTest::keyClick(methods, Qt::Key_Down);
+    QCOMPARE(chosen(), QStringList({"2", methods->ItemKeys().at(2)}));
+    QTest::keyClick(methods, Qt::Key_Up);
+    QTest::keyClick(methods, Qt::Key_Space);
+    QCOMPARE(chosen(), QStringList({"1", QString::number(d.card)}));
+    // Ticking a box highlights its method.
+    methods->item(0)->setCheckState(Qt::Checked);
+    QCOMPARE(chosen(), QStringList({"0", QString::number(d.cash)}));
+    methods->item(1)->setCheckState(Qt::Checked);
+
+    click(form.get(), QStringLiteral("spbConfirm"));
+    QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("结账成功！")});
+    QCOMPARE(d.db.value(QStringLiteral("SELECT PAY_METHOD FROM PAY_BILL")).toInt(), d.card);
+}
+
+namespace {
+
+// A bill of every kind of line: charged ones (discountable or not, one with a hand-written
+// amount), a free and a refunded discountable dish, and a merged bill's charged line.
+struct MixedBill {
+    explicit MixedBill(Desk &d)
+    {
+        const int free = d.f.method(QStringLiteral("赠送"), QStringLiteral("1"));
+        const int refund = d.f.method(QStringLiteral("退菜"), QStringLiteral("2"));
+        const int greens = d.f.item(QStringLiteral("素什锦"), 23.45, QStringLiteral("是"));
+        fish = d.f.line(d.billA, d.fish, 2, d.charged);
+        d.f.line(d.billA, d.wine, 1, d.charged, std::nullopt, 0, 8.5);
+        freeFish = d.f.line(d.billA, d.fish, 1, free);
+        refundedFish = d.f.line(d.billA, d.fish, 0.5, refund);
+        d.f.line(d.billA, greens, 1, d.charged);
+        mergedFish = d.f.line(d.billB, d.fish, 0.5, d.charged);
+    }
+    int fish = 0, freeFish = 0, refundedFish = 0, mergedFish = 0;
+};
+
+// The receipt's figures as printed: the amount of every line, the summary's figures.
+struct PrintedReceipt {
+    QStringList names;
+    QList<double> amounts;
+    QString rate;
+    double discount = 0, card = 0, room = 0, whole = 0, service = 0, hand = 0, rounding = 0, total = 0;
+
+    // The printed figures, each with the sign it takes on the bill.
+    double addedUp() const
+    {
+        return std::accumulate(amounts.begin(), amounts.end(), 0.0) - discount - card + room - whole + service + hand
+            + rounding;
+    }
+};
+
+double figureAfter(const PdfText::Document &doc, const QString &label)
+{
+    const auto word = doc.first(label);
+    if (!word)
+        qFatal("no %s on the receipt", qPrintable(label));
+    QString text = word->text.mid(label.size());
+    text.remove(QStringLiteral("(元)"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        qFatal("%s is no number", qPrintable(word->text));
+    return value;
+}
+
+PrintedReceipt readReceipt(const PdfText::Document &doc)
+{
+    PrintedReceipt r;
+    const auto discount = doc.first(QStringLiteral("打折"));
+    if (!doc.ok() || doc.pages != 1 || !discount)
+        qFatal("not a one-page receipt: %s", qPrintable(doc.error));
+    // A line row every 5 mm from 52 mm down to the discount: the number, the name, ..., the amount.
+    for (double top = 52; top < discount->top - 3; top += 5) {
+        const QList<PdfText::Word> row = doc.line(1, top);
+        if (row.size() < 5)
+            qFatal("line at %g mm: %s", top, qPrintable(doc.lineText(1, top)));
+        r.names.append(row.at(1).text);
+        r.amounts.append(row.last().text.toDouble());
+    }
+    const QList<PdfText::Word> discountRow = doc.line(1, discount->top);
+    r.rate = discountRow.at(1).text;
+    r.discount = discountRow.last().text.toDouble();
+    r.card = figureAfter(doc, QStringLiteral("持卡折扣费:"));
+    r.room = figureAfter(doc, QStringLiteral("房间费:"));
+    r.whole = figureAfter(doc, QStringLiteral("全单折扣费:"));
+    r.service = figureAfter(doc, QStringLiteral("服务费:"));
+    r.hand = figureAfter(doc, QStringLiteral("手写金额:"));
+    r.rounding = figureAfter(doc, QStringLiteral("舍入:"));
+    r.total = figureAfter(doc, QStringLiteral("合计:"));
+    return r;
+}
+
+} // namespace
+
+void TestPayBill::rateOnlyOnChargedLines()
+{
+    Desk d;
+    const MixedBill bill(d);
+    auto form = d.open();
+    set(form.get(), "edtRate", QStringLiteral("0.5"));
+    click(form.get(), QStringLiteral("spbCompute"));
+    // Goods 200 + 50 + 23.45 + 50 − 50 = 273.45 and 8.5 by hand; half off the charged
+    // discountable lines only (200 + 23.45 + 50): 136.725 off, 145.225 -> 145.
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("145"));
+    click(form.get(), QStringLiteral("spbConfirm"));
+    QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("结账成功！")});
+    QCOMPARE(d.db.value(QStringLiteral("SELECT MIN(DUE_CHARGE) FROM PAY_BILL")).toDouble(), 145.0);
+    QCOMPARE(d.rate(bill.fish), 0.5);
+    QCOMPARE(d.rate(bill.mergedFish), 0.5);
+    QCOMPARE(d.rate(bill.freeFish), 0.0);
+    QCOMPARE(d.rate(bill.refundedFish), 0.0);
+    // The bill lists the discount of the charged lines only, and totals it from the values.
+    auto *grid = control<TSumGrid>(form.get(), QStringLiteral("SG_Bill"));
+    QCOMPARE(columnOf(grid, QStringLiteral("折扣费")),
+             QStringList({"100.00", "0.00", "0.00", "0.00", "11.72", "25.00", "136.72"}));
+    int fees = 0;
+    for (int col = 1; col < grid->ColCount(); ++col)
+        if (grid->Cells(col, 0).trimmed() == QStringLiteral("折扣费"))
+            fees = col;
+    QCOMPARE(grid->Total(fees), 100 + 23.45 * 0.5 + 25);
+
+    // Undone, no line keeps a rate of the checkout.
+    click(form.get(), QStringLiteral("spbRestore"));
+    QCOMPARE(d.db.value(QStringLiteral("SELECT COUNT(*) FROM BILL WHERE FEE_CHARGE <> 0")).toInt(), 0);
+}
+
+void TestPayBill::receiptAddsUpToTheAmountStored()
+{
+    Desk d;
+    MixedBill bill(d);
+    Q_UNUSED(bill);
+    auto form = d.open();
+    fill(form.get(), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("5.5"), QStringLiteral("0.85"),
+         QStringLiteral("10"));
+
+    const PrintedReceipt before = readReceipt(printed(d, *form));
+    QCOMPARE(before.names.size(), 6);
+    QVERIFY2(before.names.at(2).contains(QStringLiteral("赠送")), qPrintable(before.names.at(2)));
+    QVERIFY2(before.names.at(3).contains(QStringLiteral("退菜")), qPrintable(before.names.at(3)));
+    QCOMPARE(before.amounts, QList<double>({200, 50, 0, -50, 23.45, 50}));
+    QCOMPARE(before.rate, QStringLiteral("0.85"));
+    QCOMPARE(before.discount, 41.02); // 15 % of 273.45, the charged discountable lines
+    QVERIFY2(std::abs(before.rounding) < 1, qPrintable(QString::number(before.rounding)));
+    QCOMPARE(before.addedUp(), before.total);
+
+    click(form.get(), QStringLiteral("spbConfirm"));
+    QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("结账成功！")});
+    const double stored = d.db.value(QStringLiteral("SELECT MIN(DUE_CHARGE) FROM PAY_BILL")).toDouble();
+    QCOMPARE(before.total, stored);
+    // The goods printed are the goods the database holds.
+    QCOMPARE(std::accumulate(before.amounts.begin(), before.amounts.end(), 0.0),
+             d.db.value(QStringLiteral("SELECT SUM(CASE WHEN M.PAY_TYPE = '0' THEN B.UNIT_CHARGE * B.RESOURCE_NUM "
+                                       "WHEN M.PAY_TYPE = '2' THEN -B.UNIT_CHARGE * B.RESOURCE_NUM ELSE 0 END) "
+                                       "FROM BILL B JOIN DO_METHOD M ON M.DO_METHOD = B.DO_METHOD"))
+                 .toDouble());
+
+    // Reprinted from what was stored, in a window opened again: the same receipt.
+    auto again = d.open();
+    const PrintedReceipt after = readReceipt(printed(d, *again));
+    QCOMPARE(after.amounts, before.amounts);
+    QCOMPARE(after.discount, before.discount);
+    QCOMPARE(after.total, stored);
+    QCOMPARE(after.addedUp(), stored);
+    QVERIFY(d.db.messages.shown.size() == 1);
+}
+
+void TestPayBill::checkoutBounds_data()
+{
+    QTest::addColumn<QStringList>("figures"); // card discount, room fee, whole-bill discount, rate
+    QTest::addColumn<bool>("refundMore");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("whole-bill discount above the bill") << QStringList{"0", "0", "999999", "0"} << false
+        << "全单折扣999999.00大于帐单金额250.00，请重新输入！" << "edtPecFee";
+    QTest::newRow("card discount above the bill, room fee counted") << QStringList{"260.5", "10", "0", "0"} << false
+        << "持卡折扣260.50大于帐单金额260.00，请重新输入！" << "edtCardFee";
+    QTest::newRow("both together above the bill") << QStringList{"200", "0", "60", "0"} << false
+        << "持卡折扣与全单折扣合计260.00大于帐单金额250.00，请重新输入！" << "edtPecFee";
+    QTest::newRow("rate 8 for 8折") << QStringList{"0", "0", "0", "8"} << false << "折扣率应在0到1之间，如八折为0.8！"
+                                    << "edtRate";
+    QTest::newRow("refunds above the charges") << QStringList{"0", "0", "0", "0"} << true
+        << "应收金额-150小于0，不能结账！" << QString();
+}
+
+void TestPayBill::checkoutBounds()
+{
+    QFETCH(QStringList, figures);
+    QFETCH(bool, refundMore);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Desk d(false);
+    d.f.line(d.billA, d.fish, 2, d.charged);
+    d.f.line(d.billA, d.wine, 1, d.charged);
+    if (refundMore)
+        d.f.line(d.billA, d.fish, 4, d.f.method(QStringLiteral("退菜"), QStringLiteral("2")));
+    auto form = d.open();
+    form->show();
+    fill(form.get(), figures.at(0), figures.at(1), figures.at(2), figures.at(3), QString());
+    const QString before = d.snapshot();
+    for (const char *action : {"spbCompute", "spbConfirm", "spbPrint"}) {
+        d.db.messages.clear();
+        click(form.get(), QLatin1String(action));
+        QCOMPARE(d.db.messages.texts(), QStringList{message});
+        QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("0"));
+        if (!focus.isEmpty())
+            QCOMPARE(form->focusWidget(), control<QWidget>(form.get(), focus));
+    }
+    QCOMPARE(d.snapshot(), before);
+    QCOMPARE(d.printer.jobs, 0);
+
+    // The unit of work refuses the same figures by itself, and writes nothing.
+    TCheckoutRequest request;
+    request.destineId = d.destineA;
+    request.figures = {figures.at(0).toDouble(), figures.at(1).toDouble(), figures.at(2).toDouble(),
+                       figures.at(3).toDouble(), 0};
+    const TCheckoutResult result = CheckoutActions::Confirm(request);
+    QVERIFY(!result.done);
+    QCOMPARE(result.text, message);
+    QCOMPARE(d.snapshot(), before);
+}
+
+void TestPayBill::discountLargerThanTheBillRefusedAtEntry()
+{
+    Desk d(false);
+    d.f.line(d.billA, d.wine, 2, d.charged);
+    auto form = d.open();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto *whole = control<TDataTypeEdit>(form.get(), QStringLiteral("edtPecFee"));
+    whole->setFocus();
+    whole->selectAll();
+    QTest::keyClicks(whole, QStringLiteral("150"));
+    QTest::keyClick(whole, Qt::Key_Return);
+    QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("全单折扣150.00大于帐单金额100.00，请重新输入！")});
+    QCOMPARE(form->focusWidget(), whole);
+    // Typed within the bill, it is taken and the amount follows.
+    d.db.messages.clear();
+    whole->selectAll();
+    QTest::keyClicks(whole, QStringLiteral("30"));
+    QTest::keyClick(whole, Qt::Key_Return);
+    QVERIFY(d.db.messages.shown.isEmpty());
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("70"));
+}
+
+void TestPayBill::confirmPricesTheLinesInsideItsTransaction()
+{
+    Desk d(false);
+    d.f.line(d.billA, d.wine, 2, d.charged);
+    auto form = d.open();
+    click(form.get(), QStringLiteral("spbCompute"));
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("100"));
+    // Another desk orders one more bottle before the cashier confirms: it is paid for too.
+    d.f.line(d.billA, d.wine, 1, d.charged);
+    TCheckoutRequest request;
+    request.destineId = d.destineA;
+    request.payMethod = d.card;
+    const TCheckoutResult result = CheckoutActions::Confirm(request);
+    QVERIFY(result.done);
+    QCOMPARE(result.text, QStringLiteral("结账成功！"));
+    QCOMPARE(result.amounts.due, 150.0);
+    QCOMPARE(d.db.rows(QStringLiteral("SELECT DUE_CHARGE, PAY_METHOD FROM PAY_BILL")),
+             QStringList{QStringLiteral("150:%1").arg(d.card)});
+    QCOMPARE(CheckoutActions::Confirm(request).text, QStringLiteral("已经结过账！"));
+
+    const TCheckoutResult undone = CheckoutActions::Undo(d.destineA);
+    QVERIFY(undone.done);
+    QCOMPARE(undone.text, QStringLiteral("还原成功！"));
+    QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 0);
+    QCOMPARE(CheckoutActions::Undo(d.destineA).text, QStringLiteral("已经还原或未结账！"));
+    QVERIFY(d.db.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestPayBill)

@@ -259,6 +259,16 @@ void TestReports::roomFeesAloneStillShowTheirTakings()
     QVERIFY(showsNoLines(&form));
     QCOMPARE(figures(&form), QStringList({"0", "50", "0", "0", "50"}));
     QCOMPARE(chartValues(&form), QList<QList<double>>({{50}}));
+
+    // The cost report's profit is what was taken less what the goods cost: none were sold.
+    TfrmCbSta cost;
+    setDays(&cost, June14, June14);
+    statistics(&cost);
+    QVERIFY(showsNoLines(&cost));
+    QCOMPARE(figures(&cost), QStringList({"0", "50", "0", "0", "50"}));
+    setDays(&cost, June15, June15);
+    statistics(&cost);
+    QCOMPARE(figures(&cost), ZeroFigures);
 }
 
 void TestReports::emptyRangeShowsZeros_data()

@@ -1,8 +1,10 @@
 #include "PayBillReceipt.h"
 
-#include "CheckoutAmounts.h"
+#include "CheckoutActions.h"
 #include "PrintObj.h"
 #include "SumGrid.h"
+
+#include <cmath>
 
 namespace PayBillReceipt {
 
@@ -29,7 +31,20 @@ private:
 
 QString money(double value)
 {
-    return TSumGrid::MoneyFormat(value);
+    return TSumGrid::MoneyFormat(value == 0 ? 0.0 : value);
+}
+
+// An amount in whole cents, as it is printed.
+qint64 cents(double value)
+{
+    return qint64(std::nearbyint(value * 100));
+}
+
+QString chargeWord(const TCheckoutLine &line)
+{
+    if (!line.methodName.isEmpty())
+        return line.methodName;
+    return line.charge == LineCharge::Refunded ? QStringLiteral("退费") : QStringLiteral("不收费");
 }
 
 void header(Page &page, const TPayBillReceipt &r)
@@ -58,19 +73,52 @@ void summary(Page &page, const TPayBillReceipt &r, int b)
     const double y = 5.0 * b;
     page.text(15, 54 + y, QStringLiteral("打折"))
         .text(77, 54 + y, r.rateText)
-        .text(91, 54 + y, money(r.rateDiscount))
+        .text(91, 54 + y, money(r.discount))
         .text(13, 58 + y, Rule)
         .text(15, 61 + y, QStringLiteral("持卡折扣费:") + money(r.cardDiscount))
         .text(62, 61 + y, QStringLiteral("房间费:") + money(r.roomFee))
         .text(62, 66 + y, QStringLiteral("全单折扣费:") + money(r.wholeDiscount))
         .text(15, 66 + y, QStringLiteral("服务费:") + money(Checkout::nearest(r.serviceCharge)))
         .text(15, 71 + y, QStringLiteral("手写金额:") + money(r.handWritten))
+        .text(62, 71 + y, QStringLiteral("舍入:") + money(Rounding(r)))
         .text(13, 77 + y, Rule)
         .text(15, 82 + y, QStringLiteral("                            合计:") + money(r.due) + QStringLiteral("(元)"))
         .text(25, 89 + y, QStringLiteral("          谢谢惠顾！"));
 }
 
 } // namespace
+
+void Fill(TPayBillReceipt &receipt, const TCheckoutReview &review, const TCheckoutFigures &figures,
+          const QString &rateText)
+{
+    receipt.lines.clear();
+    for (const TCheckoutLine &line : review.lines) {
+        // A free or refunded line says so, and adds what it adds to the goods.
+        const QString name = line.charge == LineCharge::Charged
+            ? line.itemName
+            : QStringLiteral("（%1）%2").arg(chargeWord(line), line.itemName);
+        receipt.lines.append({QString::number(line.itemId), name, line.price,
+                              QString::number(line.quantity, 'g', 15), line.amount()});
+    }
+    receipt.rateText = rateText;
+    receipt.discount = review.amounts.lineDiscounts + review.amounts.rateDiscount;
+    receipt.cardDiscount = figures.cardDiscount;
+    receipt.roomFee = figures.roomFee;
+    receipt.wholeDiscount = figures.wholeDiscount;
+    receipt.serviceCharge = review.amounts.serviceCharge;
+    receipt.handWritten = review.amounts.handWritten;
+    receipt.due = review.amounts.due;
+}
+
+double Rounding(const TPayBillReceipt &r)
+{
+    qint64 printed = 0;
+    for (const TPayBillReceipt::Line &line : r.lines)
+        printed += cents(line.amount);
+    printed += -cents(r.discount) - cents(r.cardDiscount) + cents(r.roomFee) - cents(r.wholeDiscount)
+        + cents(Checkout::nearest(r.serviceCharge)) + cents(r.handWritten);
+    return double(cents(r.due) - printed) / 100;
+}
 
 bool Print(TPrintObj &print, const TPayBillReceipt &receipt)
 {
@@ -90,7 +138,7 @@ bool Print(TPrintObj &print, const TPayBillReceipt &receipt)
             .text(26, y, line.itemName, NameWidth)
             .text(62, y, money(line.price))
             .text(77, y, line.quantityText)
-            .text(91, y, money(line.price * line.quantity));
+            .text(91, y, money(line.amount));
     }
     // The summary's last line must end above the page's bottom, or it all goes on a new page.
     if (89 + 5.0 * b + print.TextHeight(FontSize) > print.PageBottom()) {

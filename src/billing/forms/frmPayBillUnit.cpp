@@ -10,12 +10,7 @@
 #include "SumGrid.h"
 #include "UnitFunction.h"
 
-#include "AuditLog.h"
 #include "ConsumeClassUnit.h"
-#include "DestineClassUnit.h"
-#include "RoomClassUnit.h"
-#include "StateCodes.h"
-#include "UnitDataConnPool.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -24,7 +19,6 @@
 
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,14 +33,7 @@ namespace {
 const QString Discount = QStringLiteral("折扣费");
 const QString HandWritten = QStringLiteral("手写金额");
 const QString Price = QStringLiteral("单价");
-const QString Quantity = QStringLiteral("数量");
-const QString ItemId = QStringLiteral("编号");
-const QString ItemName = QStringLiteral("消费项目");
 const QString Source = QStringLiteral("来源");
-const QStringList ReceiptColumns{ItemId, ItemName, Price, Quantity};
-
-const QString ConfirmFailed = QStringLiteral("结账失败！");
-const QString RestoreFailed = QStringLiteral("还原失败！");
 
 QString accessibleLabel(QString label)
 {
@@ -75,11 +62,6 @@ int columnOf(const TSumGrid &grid, const QString &title)
     return 0;
 }
 
-double cellNumber(const TSumGrid &grid, int row, const QString &title)
-{
-    return grid.GetCellByTitle(row, title).toDouble();
-}
-
 } // namespace
 
 TfrmPayBill::TfrmPayBill(QWidget *parent)
@@ -94,8 +76,6 @@ TfrmPayBill::TfrmPayBill(QWidget *parent)
     connect(spbPrint, &QPushButton::clicked, this, &TfrmPayBill::spbPrintClick);
     connect(spbExit, &QPushButton::clicked, this, &TfrmPayBill::spbExitClick);
     connect(spbRestore, &QPushButton::clicked, this, &TfrmPayBill::spbRestoreClick);
-    connect(chkPayMethod, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem *item) { chkPayMethodClickCheck(chkPayMethod->row(item)); });
     SG_Bill->setOnDrowRowColor([](TSumGrid *grid, int row, QColor &color) {
         if (row > 0 && grid->GetCellByTitle(row, Source) == QStringLiteral("合并"))
             color = Qt::red;
@@ -147,6 +127,7 @@ void TfrmPayBill::buildControls()
     // Left: payment method, the bill's facts, merged bills, the amounts.
     chkPayMethod = new TCheckListKeyBox(this);
     chkPayMethod->setObjectName(QStringLiteral("chkPayMethod"));
+    chkPayMethod->setSingleChoice(true);
     chkPayMethod->setAccessibleName(QStringLiteral("付款方式"));
     chkPayMethod->setMaximumHeight(150);
     edtRoomType = readOnlyField(QStringLiteral("edtRoomType"), QStringLiteral("客房类型："));
@@ -277,18 +258,25 @@ void TfrmPayBill::buildControls()
 
 bool TfrmPayBill::eventFilter(QObject *watched, QEvent *event)
 {
+    const bool figure = watched == edtPayCharge || watched == edtCardFee || watched == edtPecFee;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == edtPayCharge)
-                edtPayChargeEnter();
+            // A refused figure keeps the cursor; leaving it after computing computes no more.
+            if (figure && !compute(Empty::Quiet))
+                return true;
+            movingOn = true;
             focusNextChild();
+            movingOn = false;
             return true;
         }
-    } else if (watched == edtPayCharge && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // Entering or leaving the paid amount computes, but not when a message box comes and goes.
+    } else if (figure && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Entering or leaving the paid amount computes, and leaving a discount refuses one larger
+        // than the bill at once; not when a message box comes and goes.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        const bool leaving = event->type() == QEvent::FocusOut;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !movingOn
+            && (watched == edtPayCharge || leaving))
             edtPayChargeEnter();
     }
     return QDialog::eventFilter(watched, event);
@@ -334,14 +322,12 @@ bool TfrmPayBill::Load(int destine, const QString &cardName, const QString &star
 void TfrmPayBill::listLines()
 {
     TBillInfoObj().ListAccountLines(account, *SG_Bill);
-    goods = 0;
     if (SG_Bill->isEmpty())
         return;
     SG_Bill->AddTotalRow({columnOf(*SG_Bill, Discount), columnOf(*SG_Bill, HandWritten)}, {});
     if (const std::optional<TCharges> charges = TBillAccountInfoObj().ComputeAccountCharges(account)) {
-        goods = charges->Goods();
         const int column = columnOf(*SG_Bill, Price);
-        const QString text = TSumGrid::MoneyFormat(goods);
+        const QString text = TSumGrid::MoneyFormat(charges->Goods());
         SG_Bill->setCells(column, SG_Bill->RowCount() - 1, text);
         // The column was sized for the prices; the goods amount is wider.
         const int needed = SG_Bill->fontMetrics().horizontalAdvance(text) + 12;
@@ -366,37 +352,42 @@ void TfrmPayBill::showEvent(QShowEvent *event)
 
 void TfrmPayBill::loadPayment()
 {
-    payment.reset();
-    if (!TDestineInfoObj().HasPayState(destineId, StateCode::Paid).value_or(false))
+    review.reset();
+    if (billId <= 0)
         return;
-    TPayBill row;
-    if (TPayBillInfoObj().GetPayBill(billId, row))
-        payment = row;
-    if (payment)
+    // A paid account reviews as settled, whatever the figures.
+    std::optional<TCheckoutReview> loaded = CheckoutActions::Review(destineId, {});
+    if (loaded && loaded->payment) {
+        review = std::move(loaded);
         showPayment();
+    }
 }
 
 void TfrmPayBill::showPayment()
 {
     // A paid account shows what was settled, so that a reprint and the cashier agree.
-    edtCardFee->setText(amountText(payment->CARD_FEE_CHARGE));
-    edtRoomCharge->setText(amountText(payment->ROOM_CHARGE));
-    edtPecFee->setText(amountText(payment->PEC_FEE_CHARGE));
+    const TPayBill &payment = *review->payment;
+    edtCardFee->setText(amountText(payment.CARD_FEE_CHARGE));
+    edtRoomCharge->setText(amountText(payment.ROOM_CHARGE));
+    edtPecFee->setText(amountText(payment.PEC_FEE_CHARGE));
     edtRate->setText(amountText(TBillInfoObj().GetCardRateOfAccount(account).value_or(0)));
-    const double base = payment->DUE_CHARGE - payment->PEC_CHARGE;
+    const double base = payment.DUE_CHARGE - payment.PEC_CHARGE;
     cmbPecCharge->setCurrentIndex(-1);
-    if (payment->PEC_CHARGE > 0 && base > 0)
-        cmbPecCharge->SelectKey(QString::number(Checkout::nearest(payment->PEC_CHARGE / base * 100)));
-    if (!cmbEarnManager->SelectKey(QString::number(payment->EARN_MANAGER)))
+    if (payment.PEC_CHARGE > 0 && base > 0)
+        cmbPecCharge->SelectKey(QString::number(Checkout::nearest(payment.PEC_CHARGE / base * 100)));
+    if (!cmbEarnManager->SelectKey(QString::number(payment.EARN_MANAGER)))
         cmbEarnManager->setCurrentIndex(-1);
-    if (!cmbSyMan->SelectKey(QString::number(payment->SY_MAN)))
+    if (!cmbSyMan->SelectKey(QString::number(payment.SY_MAN)))
         cmbSyMan->setCurrentIndex(-1);
-    edtDepiction->setText(payment->DEPICTION);
-    const qsizetype method = chkPayMethod->ItemKeys().indexOf(QString::number(payment->PAY_METHOD));
-    if (method >= 0)
-        chkPayMethod->setChecked(int(method), true);
-    due = payment->DUE_CHARGE;
+    edtDepiction->setText(payment.DEPICTION);
+    chkPayMethod->ChooseKey(QString::number(payment.PAY_METHOD));
+    due = payment.DUE_CHARGE;
     showAmounts();
+}
+
+bool TfrmPayBill::paid() const
+{
+    return review && review->payment;
 }
 
 int TfrmPayBill::servicePercent() const
@@ -420,82 +411,62 @@ std::optional<double> TfrmPayBill::readNumber(TDataTypeEdit *edit, const QString
     return text.toDouble();
 }
 
-std::optional<TCheckoutInput> TfrmPayBill::readFigures()
+std::optional<TCheckoutFigures> TfrmPayBill::readFigures()
 {
-    TCheckoutInput input;
+    TCheckoutFigures figures;
     const std::optional<double> card = readNumber(edtCardFee, QStringLiteral("持卡折扣"));
-    if (!card)
-        return std::nullopt;
-    const std::optional<double> room = readNumber(edtRoomCharge, QStringLiteral("房间费"));
-    if (!room)
-        return std::nullopt;
-    const std::optional<double> whole = readNumber(edtPecFee, QStringLiteral("全单折扣"));
-    if (!whole)
-        return std::nullopt;
-    const std::optional<double> rate = readNumber(edtRate, QStringLiteral("折扣率"));
+    const std::optional<double> room = card ? readNumber(edtRoomCharge, QStringLiteral("房间费")) : std::nullopt;
+    const std::optional<double> whole = room ? readNumber(edtPecFee, QStringLiteral("全单折扣")) : std::nullopt;
+    const std::optional<double> rate = whole ? readNumber(edtRate, QStringLiteral("折扣率")) : std::nullopt;
     if (!rate)
         return std::nullopt;
-    // The rate is the share paid: "8" typed for 8折 would multiply the items' price instead.
-    if (*rate > 1) {
-        appMessages().warn(QStringLiteral("折扣率应在0到1之间，如八折为0.8！"), QStringLiteral("注意"));
-        edtRate->setFocus(Qt::OtherFocusReason);
-        return std::nullopt;
-    }
-    input.cardDiscount = *card;
-    input.roomFee = *room;
-    input.wholeDiscount = *whole;
-    input.rate = *rate;
-    input.servicePercent = servicePercent();
-    if (SG_Bill->isEmpty())
-        return input;
+    figures.cardDiscount = *card;
+    figures.roomFee = *room;
+    figures.wholeDiscount = *whole;
+    figures.rate = *rate;
+    figures.servicePercent = servicePercent();
+    return figures;
+}
 
-    const int total = SG_Bill->RowCount() - 1;
-    input.goods = goods;
-    input.lineDiscounts = cellNumber(*SG_Bill, total, Discount);
-    input.handWritten = cellNumber(*SG_Bill, total, HandWritten);
-    TBillInfoObj items;
-    QHash<int, bool> discountable;
-    for (int row = 1; row < total; ++row) {
-        const int item = SG_Bill->GetCellByTitle(row, ItemId).toInt();
-        if (!discountable.contains(item)) {
-            const std::optional<bool> fee = items.IsFeeResource(item);
-            if (!fee)
-                return std::nullopt;
-            discountable.insert(item, *fee);
-        }
-        input.lines.append({cellNumber(*SG_Bill, row, Price), cellNumber(*SG_Bill, row, Quantity),
-                            discountable.value(item)});
-    }
-    return input;
+void TfrmPayBill::refuse(CheckoutRefusal refusal, const QString &text)
+{
+    appMessages().warn(text, QStringLiteral("注意"));
+    TDataTypeEdit *field = refusal == CheckoutRefusal::Rate           ? edtRate
+                         : refusal == CheckoutRefusal::CardDiscount   ? edtCardFee
+                         : refusal == CheckoutRefusal::WholeDiscount  ? edtPecFee
+                                                                      : nullptr;
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmPayBill::compute(Empty empty)
 {
-    std::optional<double> paid;
-    if (payment) {
-        // A paid account is not computed again: its amount is the one settled.
-        due = payment->DUE_CHARGE;
-    } else if (SG_Bill->isEmpty()) {
-        if (empty == Empty::Say)
+    if (!paid()) {
+        if (SG_Bill->isEmpty() && empty == Empty::Say)
             appMessages().show(
                 {QStringLiteral("注意客户没有消费！"), QStringLiteral("注意"), MessageIcon::None, int(MessageButton::Ok)});
-        return false;
-    } else {
-        const std::optional<TCheckoutInput> input = readFigures();
-        if (!input)
+        const std::optional<TCheckoutFigures> figures = readFigures();
+        const std::optional<double> paidAmount =
+            figures ? readNumber(edtPayCharge, QStringLiteral("付款金额")) : std::nullopt;
+        if (!paidAmount)
             return false;
-        paid = readNumber(edtPayCharge, QStringLiteral("付款金额"));
-        if (!paid)
+        // An account without lines still charges its room fee.
+        std::optional<TCheckoutReview> computed = CheckoutActions::Review(destineId, *figures);
+        if (!computed)
             return false;
-        amounts = Checkout::compute(*input);
-        due = amounts.due;
+        if (computed->refusal != CheckoutRefusal::None) {
+            refuse(computed->refusal, computed->refusalText);
+            return false;
+        }
+        review = std::move(computed);
+        typed = *figures;
+        due = review->amounts.due;
     }
-    if (!paid)
-        paid = readNumber(edtPayCharge, QStringLiteral("付款金额"));
+    const std::optional<double> paidAmount = readNumber(edtPayCharge, QStringLiteral("付款金额"));
     showAmounts();
-    if (paid)
-        edtBackCharge->setText(wholeText(Checkout::change(*paid, due)));
-    return paid.has_value();
+    if (paidAmount)
+        edtBackCharge->setText(wholeText(Checkout::change(*paidAmount, due)));
+    return paidAmount.has_value();
 }
 
 void TfrmPayBill::showAmounts()
@@ -515,173 +486,52 @@ void TfrmPayBill::edtPayChargeEnter()
 
 void TfrmPayBill::chkPayMethodClickCheck(int index)
 {
-    if (tickingMethod || index < 0)
-        return;
-    tickingMethod = true;
-    // One method only: ticking one unticks the others; the ticked one cannot be unticked.
-    const bool ticked = chkPayMethod->Checked(index);
-    for (int i = 0; i < chkPayMethod->count(); ++i)
-        chkPayMethod->setChecked(i, ticked ? i == index : i == index || chkPayMethod->Checked(i));
-    tickingMethod = false;
+    // One method only, and the one ticked is the one highlighted (the list keeps both so).
+    chkPayMethod->Choose(index);
 }
 
 // ---- confirming and undoing ------------------------------------------------------------------
 
-TPayBill TfrmPayBill::paymentOf(int bill) const
-{
-    TPayBill row;
-    row.BILL_ID = bill;
-    row.BILL_ACCOUNT = account;
-    row.PAY_METHOD = chkPayMethod->CheckedKeys().value(0).toInt();
-    row.CARD_FEE_CHARGE = figures.cardDiscount;
-    row.ROOM_CHARGE = figures.roomFee;
-    row.PEC_FEE_CHARGE = figures.wholeDiscount;
-    row.PEC_CHARGE = Checkout::serviceChargeOf(due, figures.servicePercent);
-    row.DUE_CHARGE = due;
-    row.REAL_CHARGE = 0;
-    if (cmbEarnManager->currentIndex() >= 0) {
-        row.EARN_MANAGER = cmbEarnManager->SelectedKey().toInt();
-        row.EARN_MANAGER_NAME = cmbEarnManager->currentText();
-    }
-    row.CREATE_DATE = appClock().now();
-    row.STATE = StateCode::Valid;
-    row.DEPICTION = edtDepiction->text();
-    if (cmbSyMan->currentIndex() >= 0) {
-        row.SY_MAN = cmbSyMan->SelectedKey().toInt();
-        row.SY_MAN_NAME = cmbSyMan->currentText();
-    }
-    return row;
-}
-
-QString TfrmPayBill::auditKeys(const QList<int> &bills) const
-{
-    QStringList keys{QStringLiteral("BILL_ACCOUNT=%1").arg(account)};
-    for (int bill : bills)
-        keys.append(QStringLiteral("BILL_ID=%1").arg(bill));
-    return keys.join(QLatin1Char(' '));
-}
-
-bool TfrmPayBill::confirmAccount(QString &failure)
-{
-    failure = ConfirmFailed;
-    TransactionGuard guard;
-    if (!guard.active())
-        return false;
-    const std::optional<QList<int>> bills = TBillInfoObj().GetBillsOfAccount(account);
-    if (!bills)
-        return false;
-    TBillInfoObj lines;
-    TPayBillInfoObj payments;
-    TConsumeInfoObj consumption;
-    TDestineInfoObj reservations;
-    TRoomInfo rooms;
-    // A bill is never paid twice, not even when another desk paid part of the account meanwhile.
-    for (int bill : *bills) {
-        const std::optional<bool> paid = payments.HasPayBill(bill);
-        if (!paid)
-            return false;
-        if (*paid) {
-            failure = QStringLiteral("帐单%1已经结过账，不能重复结账！").arg(bill);
-            return false;
-        }
-    }
-    for (int bill : *bills) {
-        const std::optional<int> room = rooms.GetBillRoomId(bill);
-        const std::optional<int> destine = consumption.GetDestineIdOfBill(bill);
-        if (!room || !destine || !lines.ApplyCardDiscount(bill, figures.rate)
-            || !reservations.SetPayState(*destine, StateCode::Paid) || !rooms.ReleaseRoom(*room, *destine)
-            || !payments.AddPayBill(paymentOf(bill)))
-            return false;
-    }
-    return AuditLog::Write(QStringLiteral("结账"), auditKeys(*bills),
-                           QStringLiteral("应收金额:%1 折扣率:%2").arg(wholeText(due), amountText(figures.rate)))
-        && guard.commit();
-}
-
 void TfrmPayBill::spbConfirmClick()
 {
     if (billId <= 0 || account <= 0) {
-        appMessages().plain(ConfirmFailed);
+        appMessages().plain(QStringLiteral("结账失败！"));
         return;
     }
-    // An account without lines still confirms, with the amount kept from before.
-    if (!compute(Empty::Say) && !SG_Bill->isEmpty())
+    if (!compute(Empty::Say))
         return;
-    const std::optional<TCheckoutInput> input = readFigures();
-    if (!input)
-        return;
-    const std::optional<bool> paid = TDestineInfoObj().HasPayState(destineId, StateCode::Paid);
-    if (!paid)
-        return;
-    if (*paid) {
-        appMessages().plain(QStringLiteral("已经结过账！"));
+    TCheckoutRequest request;
+    request.destineId = destineId;
+    request.figures = typed;
+    request.payMethod = chkPayMethod->CheckedKeys().value(0).toInt();
+    if (cmbEarnManager->currentIndex() >= 0) {
+        request.earnManager = cmbEarnManager->SelectedKey().toInt();
+        request.earnManagerName = cmbEarnManager->currentText();
+    }
+    if (cmbSyMan->currentIndex() >= 0) {
+        request.cashier = cmbSyMan->SelectedKey().toInt();
+        request.cashierName = cmbSyMan->currentText();
+    }
+    request.remark = edtDepiction->text();
+    const TCheckoutResult result = CheckoutActions::Confirm(request);
+    if (result.refusal != CheckoutRefusal::None) {
+        refuse(result.refusal, result.text);
         return;
     }
-    figures = *input;
-    QString failure;
-    if (!confirmAccount(failure)) {
-        appMessages().plain(failure);
+    appMessages().plain(result.text);
+    if (!result.done)
         return;
-    }
-    appMessages().plain(QStringLiteral("结账成功！"));
     listLines();
     loadPayment();
 }
 
-bool TfrmPayBill::restoreAccount(QString &failure)
-{
-    failure = RestoreFailed;
-    TransactionGuard guard;
-    if (!guard.active())
-        return false;
-    const std::optional<QList<int>> bills = TBillInfoObj().GetBillsOfAccount(account);
-    if (!bills)
-        return false;
-    TRoomInfo rooms;
-    // Every room first: an undo that would stop half-way changes nothing at all.
-    QList<int> billRooms;
-    for (int bill : *bills) {
-        const std::optional<int> room = rooms.GetBillRoomId(bill);
-        const std::optional<bool> inUse = room ? rooms.IsRoomInUse(*room) : std::nullopt;
-        if (!inUse)
-            return false;
-        if (*inUse) {
-            failure = QStringLiteral("还原失败！请检查客房编号:%1是否已被占用!").arg(*room);
-            return false;
-        }
-        billRooms.append(*room);
-    }
-    TBillInfoObj lines;
-    TPayBillInfoObj payments;
-    TConsumeInfoObj consumption;
-    TDestineInfoObj reservations;
-    for (qsizetype i = 0; i < bills->size(); ++i) {
-        const int bill = bills->at(i);
-        const std::optional<int> destine = consumption.GetDestineIdOfBill(bill);
-        if (!destine || !lines.ApplyCardDiscount(bill, 0.0) || !rooms.MarkRoomConsuming(billRooms.at(i))
-            || !payments.DeletePayBill(bill) || !reservations.SetPayState(*destine, StateCode::Consuming))
-            return false;
-    }
-    return AuditLog::Write(QStringLiteral("还原帐单"), auditKeys(*bills), QStringLiteral("付款记录已删除，帐单重新打开"))
-        && guard.commit();
-}
-
 void TfrmPayBill::spbRestoreClick()
 {
-    const std::optional<bool> open = TDestineInfoObj().HasPayState(destineId, StateCode::Consuming);
-    if (!open)
+    const TCheckoutResult result = CheckoutActions::Undo(destineId);
+    appMessages().plain(result.text);
+    if (!result.done)
         return;
-    if (*open || billId <= 0 || account <= 0) {
-        appMessages().plain(QStringLiteral("已经还原或未结账！"));
-        return;
-    }
-    QString failure;
-    if (!restoreAccount(failure)) {
-        appMessages().plain(failure);
-        return;
-    }
-    appMessages().plain(QStringLiteral("还原成功！"));
-    payment.reset();
+    review.reset();
     listLines();
 }
 
@@ -694,15 +544,8 @@ void TfrmPayBill::spbExitClick()
 
 void TfrmPayBill::spbPrintClick()
 {
-    if (!payment) {
-        // An account without lines still prints, with the amount kept from before.
-        if (!compute(Empty::Say) && !SG_Bill->isEmpty())
-            return;
-        const std::optional<TCheckoutInput> input = readFigures();
-        if (!input)
-            return;
-        figures = *input;
-    }
+    if (!compute(Empty::Say))
+        return;
     if (!printReceipt())
         appMessages().plain(TPrintObj::PrintErrorText);
 }
@@ -716,36 +559,16 @@ bool TfrmPayBill::printReceipt()
     receipt.billId = billId;
     receipt.capacity = capacity;
     receipt.printedAt = appClock().now();
-    receipt.columnTitles = ReceiptColumns;
-    const int total = SG_Bill->RowCount() - 1;
-    if (!SG_Bill->isEmpty()) {
-        for (int col = 1; col <= 4 && col < SG_Bill->ColCount(); ++col)
-            receipt.columnTitles[col - 1] = SG_Bill->Cells(col, 0).trimmed();
-        for (int row = 1; row < total; ++row)
-            receipt.lines.append({SG_Bill->GetCellByTitle(row, ItemId), SG_Bill->GetCellByTitle(row, ItemName),
-                                  cellNumber(*SG_Bill, row, Price), SG_Bill->GetCellByTitle(row, Quantity),
-                                  cellNumber(*SG_Bill, row, Quantity)});
-        receipt.handWritten = cellNumber(*SG_Bill, total, HandWritten);
-    }
-    receipt.rateText = edtRate->text();
-    if (payment) {
-        // A reprint shows what was settled; the lines carry the stored rate as their discount.
-        receipt.rateText = amountText(TBillInfoObj().GetCardRateOfAccount(account).value_or(0));
-        receipt.cashierName = payment->SY_MAN_NAME;
-        receipt.rateDiscount = SG_Bill->isEmpty() ? 0 : cellNumber(*SG_Bill, total, Discount);
-        receipt.cardDiscount = payment->CARD_FEE_CHARGE;
-        receipt.roomFee = payment->ROOM_CHARGE;
-        receipt.wholeDiscount = payment->PEC_FEE_CHARGE;
-        receipt.serviceCharge = payment->PEC_CHARGE;
-        receipt.due = payment->DUE_CHARGE;
+    if (paid()) {
+        const TPayBill &payment = *review->payment;
+        // A reprint shows what was settled: the rate stored on the lines, the payment's figures.
+        const TCheckoutFigures settled{payment.CARD_FEE_CHARGE, payment.ROOM_CHARGE, payment.PEC_FEE_CHARGE,
+                                       TBillInfoObj().GetCardRateOfAccount(account).value_or(0), 0};
+        PayBillReceipt::Fill(receipt, *review, settled, amountText(settled.rate));
+        receipt.cashierName = payment.SY_MAN_NAME;
     } else {
+        PayBillReceipt::Fill(receipt, *review, typed, edtRate->text());
         receipt.cashierName = cmbSyMan->currentIndex() >= 0 ? cmbSyMan->currentText() : QString();
-        receipt.rateDiscount = SG_Bill->isEmpty() ? 0 : amounts.rateDiscount;
-        receipt.cardDiscount = figures.cardDiscount;
-        receipt.roomFee = figures.roomFee;
-        receipt.wholeDiscount = figures.wholeDiscount;
-        receipt.serviceCharge = Checkout::serviceChargeOf(due, figures.servicePercent);
-        receipt.due = due;
     }
 
     TPrintObj print;

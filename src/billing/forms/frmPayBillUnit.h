@@ -1,7 +1,6 @@
 #pragma once
 
-#include "CheckoutAmounts.h"
-#include "PayBillClassUnit.h"
+#include "CheckoutActions.h"
 
 #include <QDialog>
 #include <QString>
@@ -69,20 +68,20 @@ protected:
 
 private:
     enum class Empty { Say, Quiet };
-    // The amount due from the form's figures, shown in its fields. False when there is nothing
-    // to compute (an account without lines) or a figure cannot be read (its box is shown).
+    // The amount due from the form's figures, shown in its fields; a paid account shows the one
+    // settled. False when a figure cannot be read or the figures cannot be settled (its box is
+    // shown). Say: an account without lines is noted first (its room fee is still charged).
     bool compute(Empty empty);
-    std::optional<TCheckoutInput> readFigures();
+    std::optional<TCheckoutFigures> readFigures();
     std::optional<double> readNumber(TDataTypeEdit *edit, const QString &label);
+    // Shows why the figures cannot be settled and puts the cursor into the figure at fault.
+    void refuse(CheckoutRefusal refusal, const QString &text);
     void showAmounts();
-    bool confirmAccount(QString &failure);
-    bool restoreAccount(QString &failure);
-    TPayBill paymentOf(int billId) const;
-    QString auditKeys(const QList<int> &bills) const;
     bool printReceipt();
     void listLines();
     void loadPayment();
     void showPayment();
+    bool paid() const;
     int servicePercent() const;
 
     void buildControls();
@@ -94,14 +93,13 @@ private:
     int billId = 0;
     int account = 0;
     int capacity = 0;
-    double goods = 0;           // the account's goods amount, as the total row shows it
     double due = 0;
-    TCheckoutInput figures;     // what the last confirmation or print read from the form
-    TCheckoutAmounts amounts;   // the last computation
-    // The payment row of a paid account: what it shows, reprints and undoes.
-    std::optional<TPayBill> payment;
-    bool tickingMethod = false;
+    TCheckoutFigures typed; // the figures of the last computation
+    // The last computation: the account's lines and amounts; of a paid account, as settled (it
+    // then carries the payment row that the form shows, reprints and undoes).
+    std::optional<TCheckoutReview> review;
     bool shown = false;
+    bool movingOn = false; // Enter moves the focus on after computing
 
     TCheckListKeyBox *chkPayMethod = nullptr;
     QLineEdit *edtRoomType = nullptr;

@@ -271,7 +271,8 @@ double TReportForm::totalOf(const QString &title) const
     const int col = columnOf(title);
     if (!hasLines() || col == 0 || m_grid->SumColumns().isEmpty())
         return 0;
-    return m_grid->Cells(col, m_grid->RowCount() - 1).trimmed().toDouble();
+    // The values summed, not their texts rounded to the cent.
+    return m_grid->Total(col);
 }
 
 bool TReportForm::finishSoldLines(const std::optional<TCharges> &charges, Goods goods)

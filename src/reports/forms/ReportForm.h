@@ -95,7 +95,8 @@ protected:
     bool showNarrowedSoldLines(Narrowing by, int id);
     // The grid column with that title; 0 when none.
     int columnOf(const QString &title) const;
-    // The total row's cell under the title as a number; 0 without a total row.
+    // The total row's figure under the title, summed from the values (not from their texts
+    // rounded to the cent); 0 without a total row.
     double totalOf(const QString &title) const;
     bool hasLines() const;
 

@@ -1,0 +1,386 @@
+#include "BillWindows.h"
+#include "FrontDesk.h"
+
+#include "ComboKeyBox.h"
+#include "DatePanel.h"
+
+#include <QLabel>
+
+using Person::click;
+using Person::find;
+using Person::pick;
+using Person::type;
+
+// The front desk's day in the real main window, as a receptionist and a cashier work it: every
+// step is a click or key press on what the screen shows, and after every step both the screen
+// and the database are looked at.
+class TestAcceptance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aWorkingDay();
+    void theChoiceStaysWithItsPartyWhenAnotherDeskBooks();
+    void aRefusalOnScreenHoldsNoOtherDesk();
+};
+
+namespace {
+
+QDateTime at(int hour, int minute = 0, int days = 0)
+{
+    return QDateTime(FrontDesk::Today.addDays(days), QTime(hour, minute));
+}
+
+QString column(FrontDesk &desk, const QString &sql, const SqlParams &params = {})
+{
+    return desk.db.column(sql, params).join(QLatin1Char('|'));
+}
+
+} // namespace
+
+void TestAcceptance::aWorkingDay()
+{
+    FrontDesk desk;
+    FrontDesk::Restaurant &r = desk.r;
+    // Booked by telephone before today: three parties for lunch, one for tomorrow's dinner.
+    const int lotusParty = desk.f.booking(r.lotus, at(12), QStringLiteral("JF0"), 0, QStringLiteral("李娜"));
+    const int orchidParty = desk.f.booking(r.orchid, at(12), QStringLiteral("JF0"), 0, QStringLiteral("赵强"));
+    const int bambooParty = desk.f.booking(r.bamboo, at(11, 30), QStringLiteral("JF0"), 0, QStringLiteral("孙丽"));
+    const int tomorrowParty = desk.f.booking(r.plum, at(18, 0, 1), QStringLiteral("JF0"), 0, QStringLiteral("周杰"));
+    STEP(desk.logIn());
+
+    // ---- A call on line 1: a new caller is saved, then booked into 牡丹厅 for 12:30.
+    STEP(desk.press(QStringLiteral("spbDest")));
+    QCOMPARE(desk.main->CurrentWorkFormClass(), QStringLiteral("TfrmDestine"));
+    QWidget *booking = desk.main->CurrentWorkForm();
+    desk.callerId.texts << QStringLiteral("113912345678");
+    QTRY_COMPARE_WITH_TIMEOUT(find<QLineEdit>(booking, QStringLiteral("edtPhone"))->text(), QStringLiteral("113912345678"),
+                              5000);
+    QCOMPARE(find<QLineEdit>(booking, QStringLiteral("edtServID"))->text(), QStringLiteral("0"));
+    STEP(type(booking, QStringLiteral("edtName"), QStringLiteral("陈明")));
+    STEP(pick(booking, QStringLiteral("cmbSex"), QStringLiteral("男")));
+    STEP(click(booking, QStringLiteral("spbSave")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("保存成功！")});
+    const int caller = find<QLineEdit>(booking, QStringLiteral("edtServID"))->text().toInt();
+    QVERIFY(caller > 0);
+    QCOMPARE(column(desk, "SELECT SERV_NAME || ',' || SERV_NBR FROM SERVICE WHERE SERV_ID = :s", {{"s", caller}}),
+             QStringLiteral("陈明,13912345678"));
+    desk.forget();
+    STEP(pick(booking, QStringLiteral("cmbRoomType"), QStringLiteral("大包间")));
+    STEP(Person::typeNumber(find<QSpinBox>(booking, QStringLiteral("spHour")), 12));
+    STEP(Person::typeNumber(find<QSpinBox>(booking, QStringLiteral("spMinu")), 30));
+    STEP(pick(booking, QStringLiteral("cmbRoom"), QStringLiteral("[空闲] 牡丹厅")));
+    STEP(click(booking, QStringLiteral("spbLog")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("处理成功！")});
+    const int callerParty = desk.newestDestine();
+    QCOMPARE(column(desk, "SELECT DESTINE_NBR || ',' || SERV_ID || ',' || ROOM_NAME || ',' || PREPARE_TIME || ',' || PAY_STATE "
+                          "FROM DESTINE WHERE DESTINE_ID = :d",
+                    {{"d", callerParty}}),
+             QStringLiteral("13912345678,%1,牡丹厅,2026-06-15 12:30:00,JF0").arg(caller));
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("1")); // today's lunch: reserved at once
+    QVERIFY(find<QLineEdit>(booking, QStringLiteral("edtPhone"))->text().isEmpty()); // ready for the next call
+    desk.forget();
+
+    // ---- The first press of 点单 opens today's list: the lunch parties, nothing chosen yet.
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QVERIFY(desk.list());
+    QCOMPARE(desk.windowsOpened(), 1); // only the login so far
+    for (int party : {callerParty, lotusParty, orchidParty, bambooParty})
+        QVERIFY2(desk.tileOf(party) > 0, qPrintable(QString::number(party)));
+    QCOMPARE(desk.tileOf(tomorrowParty), 0);
+    QCOMPARE(desk.markedTile(), 0);
+    QVERIFY(!desk.looksOn(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.toolbar(QStringLiteral("spbGetBill"))->toolTip(), QStringLiteral("请选择进行消费的客房！"));
+    // Pressed all the same, with nothing chosen and on an empty tile, it says why it does nothing.
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    STEP(click(desk.tile(TfrmDestineList::TilesPerPage)->viewport()));
+    QVERIFY(desk.tile(TfrmDestineList::TilesPerPage)->toPlainText().isEmpty());
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.said(), QStringList(2, QStringLiteral("请选择进行消费的客房！")));
+    QCOMPARE(desk.windowsOpened(), 1);
+    desk.forget();
+
+    // ---- The caller's party arrives: its tile, 点单, and the order.
+    STEP(desk.clickTile(callerParty));
+    QCOMPARE(desk.markedTile(), desk.tileOf(callerParty));
+    QCOMPARE(desk.detail("edtName"), QStringLiteral("陈明"));
+    QVERIFY(desk.looksOn(QStringLiteral("spbGetBill")));
+    QVERIFY(!desk.looksOn(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.toolbar(QStringLiteral("spbPayBill"))->toolTip(), QStringLiteral("还未开始消费,不能结帐！"));
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("还未开始消费,不能结帐！")});
+    QCOMPARE(desk.windowsOpened(), 1);
+    desk.forget();
+    desk.inNextWindow(QStringLiteral("frmConsume"), [&](QDialog &window) {
+        OrderingWindow ordering{window};
+        QVERIFY(ordering.info().contains(QStringLiteral("陈明")));
+        STEP(ordering.byTree({QStringLiteral("凉菜"), QStringLiteral("冷盘"), QStringLiteral("拍黄瓜")}, QStringLiteral("2")));
+        STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("1")));
+        STEP(ordering.method(QStringLiteral("赠送")));
+        STEP(ordering.byQuickKey(QStringLiteral("LT"), QStringLiteral("1")));
+        STEP(ordering.method(QStringLiteral("退菜")));
+        STEP(ordering.byQuickKey(QStringLiteral("LJC"), QStringLiteral("1")));
+        STEP(ordering.method(QStringLiteral("正常")));
+        STEP(ordering.waiter(QStringLiteral("小张")));
+        STEP(ordering.handWritten(QStringLiteral("加工费"), QStringLiteral("20")));
+        STEP(ordering.byQuickKey(QStringLiteral("MF"), QStringLiteral("1")));
+        QCOMPARE(ordering.lines(), (QStringList{QStringLiteral("拍黄瓜"), QStringLiteral("红烧肉"), QStringLiteral("例汤"),
+                                                QStringLiteral("龙井茶"), QStringLiteral("米饭")}));
+        ordering.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.said(), QStringList(5, QStringLiteral("保存成功！")));
+    const int callerBill = desk.billOf(callerParty);
+    QCOMPARE(desk.db.rows(QStringLiteral("SELECT RESOURCE_NAME, RESOURCE_NUM, DO_METHOD_NAME, COALESCE(DEPICTION, ''), "
+                                         "SERV_CHARGE, SERV_MANAGER_NAME FROM BILL WHERE BILL_ID = %1 ORDER BY ROW_ID")
+                              .arg(callerBill)),
+             (QStringList{"拍黄瓜:2:正常::0:<NULL>", "红烧肉:1:正常::0:<NULL>", "例汤:1:赠送::0:<NULL>", "龙井茶:1:退菜::0:<NULL>",
+                          "米饭:1:正常:加工费:20:小张"}));
+    QCOMPARE(desk.payState(callerParty), QStringLiteral("JF1"));
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("2"));
+    QCOMPARE(desk.tileState(callerParty), QStringLiteral("未结账"));
+    QCOMPARE(desk.markedTile(), desk.tileOf(callerParty)); // still the party the toolbar acts on
+    QVERIFY(desk.looksOn(QStringLiteral("spbPayBill")));
+    desk.forget();
+
+    // ---- 结帐 straight from the toolbar: 36 + 58 + 2 charged, 10 refunded, 20 by hand = 106.
+    desk.inNextWindow(QStringLiteral("frmPayBill"), [&](QDialog &window) {
+        CheckoutWindow checkout{window};
+        QCOMPARE(checkout.field("edtRoomName"), QStringLiteral("牡丹厅"));
+        STEP(checkout.customerName(QStringLiteral("陈明")));
+        STEP(checkout.cashier(QStringLiteral("李收银")));
+        STEP(checkout.compute());
+        QCOMPARE(checkout.due(), QStringLiteral("106"));
+        STEP(checkout.confirm());
+        QCOMPARE(desk.said().last(), QStringLiteral("结账成功！"));
+        STEP(checkout.print());
+        checkout.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.db.rows(QStringLiteral("SELECT DUE_CHARGE, SY_MAN_NAME FROM PAY_BILL WHERE BILL_ID = %1").arg(callerBill)),
+             QStringList{QStringLiteral("106:李收银")});
+    QCOMPARE(desk.payState(callerParty), QStringLiteral("JF4"));
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("0"));
+    QCOMPARE(desk.tileState(callerParty), QStringLiteral("已结账"));
+    QCOMPARE(desk.markedTile(), desk.tileOf(callerParty));
+    QVERIFY(!desk.looksOn(QStringLiteral("spbGetBill")));
+    QVERIFY(desk.looksOn(QStringLiteral("spbPayBill"))); // a paid party opens again
+    // The receipt, read back from the printer's PDF.
+    const PdfText::Document receipt = PdfText::read(desk.printer.path);
+    QVERIFY2(receipt.ok(), qPrintable(receipt.error));
+    QVERIFY(receipt.first(QStringLiteral("客户结帐明细单")));
+    QCOMPARE(receipt.first(QStringLiteral("客户:"))->text, QStringLiteral("客户:陈明"));
+    QCOMPARE(receipt.first(QStringLiteral("台号"))->text.isEmpty(), false);
+    QVERIFY(receipt.first(QStringLiteral("拍黄瓜")));
+    QVERIFY(receipt.first(QStringLiteral("收银员:李收银")));
+    QCOMPARE(receipt.first(QStringLiteral("合计:"))->text, QStringLiteral("合计:106.00(元)"));
+    desk.forget();
+
+    // ---- The daily report shows the takings.
+    STEP(Person::menu(desk.main->MainMenu1(), QStringLiteral("收入分析"), QStringLiteral("每日营业明细")));
+    QCOMPARE(desk.main->CurrentWorkFormClass(), QStringLiteral("TfrmDaySta"));
+    QWidget *report = desk.main->CurrentWorkForm();
+    QCOMPARE(find<QLineEdit>(report, QStringLiteral("edtDueCharge"))->text().toDouble(), 106.0);
+    QVERIFY(columnTexts(find<TSumGrid>(report, QStringLiteral("SG_Sta")), QStringLiteral("消费项目"))
+                .contains(QStringLiteral("拍黄瓜")));
+
+    // ---- 结帐 on the paid party opens its checkout again, where 还原帐单 undoes it.
+    STEP(desk.press(QStringLiteral("spbPayBill"))); // the list again, first
+    QVERIFY(desk.list());
+    STEP(desk.clickTile(callerParty));
+    desk.inNextWindow(QStringLiteral("frmPayBill"), [&](QDialog &window) {
+        CheckoutWindow checkout{window};
+        QCOMPARE(checkout.field("edtRoomName"), QStringLiteral("牡丹厅"));
+        STEP(checkout.restore());
+        QCOMPARE(desk.said().last(), QStringLiteral("还原成功！"));
+        checkout.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.payState(callerParty), QStringLiteral("JF1"));
+    QCOMPARE(desk.count(QStringLiteral("PAY_BILL")), 0);
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("2"));
+    QCOMPARE(desk.tileState(callerParty), QStringLiteral("未结账"));
+    desk.forget();
+
+    // ---- 撤消 of the party that is eating: asked first, then gone with its bill.
+    QVERIFY(desk.looksOn(QStringLiteral("spbCancelBill")));
+    desk.willAnswer(MessageButton::Ok);
+    STEP(desk.press(QStringLiteral("spbCancelBill")));
+    QCOMPARE(desk.said(), (QStringList{QStringLiteral("已经开始消费,确定撤消吗!"), QStringLiteral("撤消成功!")}));
+    QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE DESTINE_ID = :d", {{"d", callerParty}}).toInt(), 0);
+    QCOMPARE(desk.db.value("SELECT COUNT(*) FROM BILL WHERE BILL_ID = :b", {{"b", callerBill}}).toInt(), 0);
+    QCOMPARE(desk.count(QStringLiteral("CONSUME")), 0);
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("0"));
+    QCOMPARE(desk.tileOf(callerParty), 0);
+    QCOMPARE(desk.markedTile(), 0);
+    QVERIFY(desk.detail("edtName").isEmpty());
+    desk.forget();
+
+    // ---- Two parties eat, the second's bill goes into the first's account, one checkout.
+    const auto orderOne = [&](int party, const QStringList &item) {
+        STEP(desk.clickTile(party));
+        desk.inNextWindow(QStringLiteral("frmConsume"), [&, item](QDialog &window) {
+            OrderingWindow ordering{window};
+            STEP(ordering.byTree(item, QStringLiteral("1")));
+            ordering.exit();
+        });
+        STEP(desk.press(QStringLiteral("spbGetBill")));
+        QCOMPARE(desk.tileState(party), QStringLiteral("未结账"));
+    };
+    STEP(orderOne(lotusParty, {QStringLiteral("热菜"), QStringLiteral("家常"), QStringLiteral("红烧肉")}));
+    STEP(orderOne(orchidParty, {QStringLiteral("凉菜"), QStringLiteral("冷盘"), QStringLiteral("拍黄瓜")}));
+    desk.forget();
+    QVERIFY(desk.looksOn(QStringLiteral("spbGroupBill")));
+    desk.inNextWindow(QStringLiteral("frmGroupBill"), [&](QDialog &window) { chooseRoom(window, QStringLiteral("芙蓉厅")); });
+    STEP(desk.press(QStringLiteral("spbGroupBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("合并成功！")});
+    const int lotusBill = desk.billOf(lotusParty);
+    const int orchidBill = desk.billOf(orchidParty);
+    QCOMPARE(column(desk, "SELECT BILL_ACCOUNT || ',' || GROUP_FLAG FROM BILL_ACCOUNT WHERE BILL_ID = :b", {{"b", orchidBill}}),
+             QStringLiteral("%1,1").arg(desk.f.accountOf(lotusBill)));
+    desk.forget();
+    // The merged bill alone is not checked out.
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("该客户已被合并买单，不必单独买单！")});
+    desk.forget();
+    STEP(desk.clickTile(lotusParty));
+    desk.inNextWindow(QStringLiteral("frmPayBill"), [&](QDialog &window) {
+        CheckoutWindow checkout{window};
+        QCOMPARE(checkout.lines(), (QStringList{QStringLiteral("红烧肉"), QStringLiteral("拍黄瓜")}));
+        STEP(checkout.cashier(QStringLiteral("李收银")));
+        STEP(checkout.compute());
+        QCOMPARE(checkout.due(), QStringLiteral("76"));
+        STEP(checkout.confirm());
+        checkout.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("结账成功！")});
+    QCOMPARE(desk.payState(lotusParty) + desk.payState(orchidParty), QStringLiteral("JF4JF4"));
+    QCOMPARE(desk.db.rows(QStringLiteral("SELECT BILL_ID, DUE_CHARGE FROM PAY_BILL ORDER BY BILL_ID")),
+             (QStringList{QStringLiteral("%1:76").arg(lotusBill), QStringLiteral("%1:76").arg(orchidBill)}));
+    QCOMPARE(desk.roomState(r.lotus) + desk.roomState(r.orchid), QStringLiteral("00"));
+    QCOMPARE(desk.tileState(lotusParty) + desk.tileState(orchidParty), QStringLiteral("已结账已结账"));
+    desk.forget();
+
+    // ---- 孙丽's party moves from 竹厅 to 梅厅 before it arrives.
+    STEP(desk.clickTile(bambooParty));
+    desk.inNextWindow(QStringLiteral("frmConvBill"), [&](QDialog &window) { chooseRoom(window, QStringLiteral("梅厅")); });
+    STEP(desk.press(QStringLiteral("spbConvBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("转换成功！")});
+    QCOMPARE(column(desk, "SELECT ROOM_NAME FROM DESTINE WHERE DESTINE_ID = :d", {{"d", bambooParty}}), QStringLiteral("梅厅"));
+    QCOMPARE(desk.roomState(r.plum) + desk.roomState(r.bamboo), QStringLiteral("10"));
+    QCOMPARE(desk.tile(desk.tileOf(bambooParty))->toPlainText().section(QLatin1Char('\n'), 2, 2), QStringLiteral("梅厅"));
+    QCOMPARE(desk.markedTile(), desk.tileOf(bambooParty));
+    desk.forget();
+
+    // ---- Tomorrow's dinner is called off: the calendar, tomorrow's list, 撤消.
+    STEP(desk.press(QStringLiteral("spbWnl")));
+    TDatePanel *calendar = desk.main->tChooseTime();
+    QVERIFY(calendar->isVisible());
+    TDayPanel *tomorrow = nullptr;
+    for (int i = 0; i < TDatePanel::CellCount; ++i)
+        if (calendar->cell(i)->date() == FrontDesk::Today.addDays(1))
+            tomorrow = calendar->cell(i);
+    QVERIFY(tomorrow);
+    QVERIFY(tomorrow->text().contains(QStringLiteral("预定数:1")));
+    STEP(click(tomorrow));
+    QVERIFY(desk.list());
+    QCOMPARE(find<QDateEdit>(desk.list(), QStringLiteral("tBegTime"))->date(), FrontDesk::Today.addDays(1));
+    QVERIFY(desk.tiles().isEmpty()); // the list opens on the slot of the hour: lunch
+    STEP(pick(desk.list(), QStringLiteral("cmbDayFlag"), QStringLiteral("晚餐")));
+    QTRY_COMPARE_WITH_TIMEOUT(desk.tiles(), QList<int>{tomorrowParty}, 5000); // at the list's next refresh
+    STEP(desk.clickTile(tomorrowParty));
+    STEP(desk.press(QStringLiteral("spbCancelBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("撤消成功!")});
+    QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE DESTINE_ID = :d", {{"d", tomorrowParty}}).toInt(), 0);
+    QCOMPARE(desk.roomState(r.plum), QStringLiteral("1")); // 孙丽's lunch there today still holds it
+    QVERIFY(desk.tiles().isEmpty());
+
+    QCOMPARE(desk.db.column("SELECT ACTION FROM AUDIT_LOG WHERE ACTION IN ('预定', '点单', '转换', '合并', '撤消预约') "
+                            "ORDER BY ROW_ID"),
+             (QStringList{QStringLiteral("预定"), QStringLiteral("点单"), QStringLiteral("撤消预约"), QStringLiteral("点单"),
+                          QStringLiteral("点单"), QStringLiteral("合并"), QStringLiteral("转换"), QStringLiteral("撤消预约")}));
+    QCOMPARE(desk.watch->insideTransaction, QStringList());
+}
+
+void TestAcceptance::theChoiceStaysWithItsPartyWhenAnotherDeskBooks()
+{
+    FrontDesk desk;
+    FrontDesk::Restaurant &r = desk.r;
+    const int orchidParty = desk.f.booking(r.orchid, at(12), QStringLiteral("JF0"), 0, QStringLiteral("赵强"));
+    const int peonyParty = desk.f.booking(r.peony, at(12), QStringLiteral("JF0"), 0, QStringLiteral("钱芳"));
+    STEP(desk.logIn());
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    STEP(desk.clickTile(peonyParty));
+    const int before = desk.tileOf(peonyParty);
+    QCOMPARE(desk.markedTile(), before);
+
+    // Another desk books 芙蓉厅, which stands before 牡丹厅 on the list.
+    SecondDesk other;
+    const SecondDesk::Outcome booked = other.book(r.lotus, at(12, 15), QStringLiteral("吴磊"));
+    QVERIFY2(booked.written, qPrintable(booked.error));
+    const int otherParty = desk.newestDestine();
+    QTRY_VERIFY_WITH_TIMEOUT(desk.tileOf(otherParty) > 0, 5000); // the list's own refresh
+    QVERIFY2(desk.tiles().indexOf(otherParty) < desk.tiles().indexOf(peonyParty), "the new party must come first");
+    QCOMPARE(desk.tileOf(peonyParty), before + 1);
+    QCOMPARE(desk.markedTile(), desk.tileOf(peonyParty));
+    QCOMPARE(desk.detail("edtRoomName"), QStringLiteral("牡丹厅"));
+
+    // 点单 starts the party that is chosen, not the one that now stands on its old tile.
+    desk.inNextWindow(QStringLiteral("frmConsume"), [&](QDialog &window) {
+        QVERIFY(OrderingWindow{window}.info().contains(QStringLiteral("钱芳")));
+        OrderingWindow{window}.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.payState(peonyParty), QStringLiteral("JF1"));
+    QCOMPARE(desk.payState(otherParty) + desk.payState(orchidParty), QStringLiteral("JF0JF0"));
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("2"));
+    QCOMPARE(desk.markedTile(), desk.tileOf(peonyParty));
+    QVERIFY(desk.said().isEmpty());
+}
+
+void TestAcceptance::aRefusalOnScreenHoldsNoOtherDesk()
+{
+    FrontDesk desk;
+    FrontDesk::Restaurant &r = desk.r;
+    desk.f.customer(5, QStringLiteral("郑华"), QStringLiteral("13500000005"));
+    desk.f.booking(r.peony, at(12), QStringLiteral("JF0"), 0, QStringLiteral("钱芳"));
+    STEP(desk.logIn());
+    STEP(desk.press(QStringLiteral("spbDest")));
+    QWidget *booking = desk.main->CurrentWorkForm();
+    // A known caller, typed by hand, wants 牡丹厅 for lunch, which is taken.
+    STEP(type(booking, QStringLiteral("edtPhone"), QStringLiteral("113500000005")));
+    STEP(Person::key(find<QLineEdit>(booking, QStringLiteral("edtPhone")), Qt::Key_Tab));
+    QCOMPARE(find<QLineEdit>(booking, QStringLiteral("edtName"))->text(), QStringLiteral("郑华"));
+    STEP(pick(booking, QStringLiteral("cmbRoomType"), QStringLiteral("大包间")));
+    STEP(Person::typeNumber(find<QSpinBox>(booking, QStringLiteral("spHour")), 12));
+    TComboKeyBox *rooms = find<TComboKeyBox>(booking, QStringLiteral("cmbRoom"));
+    QString peony;
+    for (int i = 0; i < rooms->count(); ++i)
+        if (rooms->itemText(i).endsWith(QStringLiteral("牡丹厅")))
+            peony = rooms->itemText(i);
+    STEP(pick(rooms, peony));
+
+    // While the refusal is on the screen, another desk books: it must not wait for this one.
+    SecondDesk other;
+    std::optional<SecondDesk::Outcome> meanwhile;
+    desk.messages.whileShown = [&](const MessageBox &box) {
+        if (box.text.contains(QStringLiteral("已经预定")))
+            meanwhile = other.book(r.lotus, at(18), QStringLiteral("吴磊"));
+    };
+    STEP(click(booking, QStringLiteral("spbLog")));
+    desk.messages.whileShown = nullptr;
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("牡丹厅客房上午已经预定,当日上午不能再预定！")});
+    // Had this desk held the write lock meanwhile, the other would have waited for it and given up.
+    QVERIFY(meanwhile);
+    QVERIFY2(meanwhile->written, qPrintable(QStringLiteral("after %1 ms: %2").arg(meanwhile->waitedMs).arg(meanwhile->error)));
+    QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE SERV_NAME = '吴磊'").toInt(), 1);
+    QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE SERV_ID = 5").toInt(), 0);
+    QCOMPARE(desk.watch->insideTransaction, QStringList());
+}
+
+QTEST_MAIN(TestAcceptance)
+#include "tst_acceptance.moc"

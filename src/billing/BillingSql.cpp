@@ -101,6 +101,11 @@ LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate
     return lines;
 }
 
+SqlParams paidVisitParams()
+{
+    return {{QStringLiteral("paid"), StateCode::Paid}, {QStringLiteral("merged"), StateCode::Combined}};
+}
+
 bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const SqlParams &params,
               const ColumnSet &hiddenFields, const ColumnSet &linkColumns, const ColumnSet &moneyColumns)
 {

@@ -58,6 +58,14 @@ LineSelection paidLinesInMonth(const QString &month);
 // The paid lines of one menu item in a day range, with the filter.
 LineSelection paidLinesOfItem(int resourceId, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter);
 
+// A customer's paid visits: his paid reservations (D) with a bill of their own (C the consumption
+// record, A its account), not merged into another room's account, whose host gets the visit.
+// The FROM clause; the statement adds "D.PAY_STATE = :paid" and binds paidVisitParams().
+inline const QString PaidVisitJoins = QStringLiteral(
+    " FROM DESTINE D JOIN CONSUME C ON C.DESTINE_ID = D.DESTINE_ID"
+    " JOIN BILL_ACCOUNT A ON A.BILL_ID = C.BILL_ID AND A.GROUP_FLAG <> :merged");
+SqlParams paidVisitParams();
+
 // What a selection whose needsPayment is set adds to its joins (B the line).
 inline const QString PaymentJoin = QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = B.BILL_ID");
 

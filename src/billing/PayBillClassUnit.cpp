@@ -21,14 +21,11 @@ std::optional<double> doubleOrZero(const std::optional<QVariant> &value)
     return value->isValid() ? value->toDouble() : 0.0;
 }
 
-// A customer's paid reservations with a bill of their own (not merged into another account).
-const QString PaidVisitJoins = QStringLiteral(
-    " FROM DESTINE D JOIN CONSUME C ON C.DESTINE_ID = D.DESTINE_ID"
-    " JOIN BILL_ACCOUNT A ON A.BILL_ID = C.BILL_ID AND A.GROUP_FLAG <> :merged");
-
 SqlParams customerParams(int servId)
 {
-    return {{"servId", servId}, {"paid", StateCode::Paid}, {"merged", StateCode::Combined}};
+    SqlParams params = paidVisitParams();
+    params.insert(QStringLiteral("servId"), servId);
+    return params;
 }
 
 } // namespace

@@ -58,6 +58,7 @@ public:
         QString sex = QStringLiteral("0");
         QString state = QStringLiteral("G0A");
         QString birthday;   // "yyyy-MM-dd HH:mm:ss", empty: none
+        QString pecOne, pecTwo, pecThree; // the special days as typed
         int cardId = 0;
         int recommendId = 0;
         QString workUnit;
@@ -65,11 +66,13 @@ public:
     int customer(const Customer &c)
     {
         db.exec(QStringLiteral(
-            "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, CARD_ID, RECOMMEND_ID, WORK_UNIT, MANAGER_ID, "
-            "CREATE_DATE, STATE_TIME, STATE, SERV_NBR, SERV_NBR2, SERV_NBR3) VALUES (:id, :name, :sex, :birthday, "
-            ":card, :recommend, :work, 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00', :state, :n1, :n2, :n3)"),
+            "INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY, CARD_ID, "
+            "RECOMMEND_ID, WORK_UNIT, MANAGER_ID, CREATE_DATE, STATE_TIME, STATE, SERV_NBR, SERV_NBR2, SERV_NBR3) "
+            "VALUES (:id, :name, :sex, :birthday, :pec1, :pec2, :pec3, :card, :recommend, :work, 1, "
+            "'2026-01-01 00:00:00', '2026-01-01 00:00:00', :state, :n1, :n2, :n3)"),
             {{"id", c.id}, {"name", c.name}, {"sex", c.sex},
              {"birthday", c.birthday.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.birthday)},
+             {"pec1", c.pecOne}, {"pec2", c.pecTwo}, {"pec3", c.pecThree},
              {"card", c.cardId}, {"recommend", c.recommendId}, {"work", c.workUnit}, {"state", c.state},
              {"n1", c.phone1}, {"n2", c.phone2}, {"n3", c.phone3}});
         return c.id;

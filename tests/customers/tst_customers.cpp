@@ -296,7 +296,9 @@ void TestCustomers::addServiceWritesEveryColumn()
     const QStringList expected = {
         "12", "钱七", "1", "1980-05-03 00:00:00", "结婚纪念日", "二", "三", "地址", "市第一医院", "主任",
         "清淡", "3", "A-001", "6", "小李", "42", "2025-01-02 09:30:15", "2025-01-02 09:31:15", "G0A",
-        "靠窗", "100080", "京A12345", "13800000012", "222", "333"};
+        "靠窗", "100080", "京A12345", "13800000012", "222", "333",
+        // the month-day keys the schema keeps: the birthday's; none of the special days holds a date
+        "05-03", "", "", ""};
     QStringList actual;
     for (int i = 1; i < q.record().count(); ++i) // ROW_ID is the table's own
         actual << q.value(i).toString();

@@ -27,8 +27,9 @@
 
 namespace {
 
-const QString NewerThanProgram = QStringLiteral("数据库的版本是 99，比本程序能使用的版本 4 新。\n"
-                                                "数据库没有任何改动，请使用新版本的程序。");
+const QString NewerThanProgram = QStringLiteral("数据库的版本是 99，比本程序能使用的版本 %1 新。\n"
+                                                "数据库没有任何改动，请使用新版本的程序。")
+                                     .arg(CurrentSchemaVersion);
 const QString NoVersion = QStringLiteral("无法读取数据库的版本号，程序不能使用这个数据库。");
 
 // Rows of a version-1 database as the program wrote them, values typed as literals.
@@ -112,8 +113,14 @@ int storedVersion(TestDatabase &db)
     return db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toInt();
 }
 
-// Every table's rows (the identity counters in sqlite_sequence included), as text.
-QMap<QString, QStringList> allRows(TestDatabase &db)
+// The columns that migrations add and fill from the others ("TABLE.COLUMN"): they are new in a
+// row, not a change of what it held.
+const QStringList DerivedColumns = {"SERVICE.BIRTH_MONTH_DAY", "SERVICE.PEC_ONE_MONTH_DAY", "SERVICE.PEC_TWO_MONTH_DAY",
+                                    "SERVICE.PEC_THREE_MONTH_DAY"};
+
+// Every table's rows (the identity counters in sqlite_sequence included), as text, without the
+// columns left out ("TABLE.COLUMN").
+QMap<QString, QStringList> allRows(TestDatabase &db, const QStringList &leftOut = {})
 {
     QMap<QString, QStringList> rows;
     QSqlQuery tables = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
@@ -123,7 +130,8 @@ QMap<QString, QStringList> allRows(TestDatabase &db)
         while (content.next()) {
             QStringList fields;
             for (int i = 0; i < content.record().count(); ++i)
-                fields.append(content.record().fieldName(i) + QLatin1Char('=') + content.value(i).toString());
+                if (!leftOut.contains(table + QLatin1Char('.') + content.record().fieldName(i)))
+                    fields.append(content.record().fieldName(i) + QLatin1Char('=') + content.value(i).toString());
             rows[table].append(fields.join(QLatin1Char('|')));
         }
     }
@@ -264,7 +272,7 @@ void TestSchema::version1DatabaseIsUpgradedAtStart()
     QCOMPARE(ReadSchemaVersion(db.connection(), &ok), CurrentSchemaVersion);
     QVERIFY(ok);
 
-    const QMap<QString, QStringList> after = allRows(db);
+    const QMap<QString, QStringList> after = allRows(db, DerivedColumns);
     for (auto table = before.cbegin(); table != before.cend(); ++table) {
         if (table.key() == QLatin1String("SCHEMA_VERSION"))
             continue;
@@ -305,6 +313,9 @@ void TestSchema::eachStepFromPreviousVersion_data()
         << 4 << QStringList{"TR_PAY_BILL_TRIM_INSERT", "TR_PAY_BILL_TRIM_UPDATE", "TR_RESOUCE_GROUP_NEXT_TRIM_INSERT",
                             "TR_RESOUCE_GROUP_NEXT_TRIM_UPDATE", "TR_RESOURCE_TRIM_INSERT", "TR_RESOURCE_TRIM_UPDATE",
                             "TR_SERV_PHOTO_TRIM_INSERT", "TR_SERV_PHOTO_TRIM_UPDATE"};
+    QTest::newRow("5: customers' month-day keys")
+        << 5 << QStringList{"IX_SERVICE_BIRTH_MONTH_DAY", "IX_SERVICE_PEC_ONE_MONTH_DAY", "IX_SERVICE_PEC_TWO_MONTH_DAY",
+                            "IX_SERVICE_PEC_THREE_MONTH_DAY", "TR_SERVICE_MONTH_DAY_INSERT", "TR_SERVICE_MONTH_DAY_UPDATE"};
 }
 
 void TestSchema::eachStepFromPreviousVersion()
@@ -326,7 +337,7 @@ void TestSchema::eachStepFromPreviousVersion()
         QVERIFY2(after.removeOne(name), qPrintable(name + QStringLiteral(" is gone")));
     added.sort();
     QCOMPARE(after, added);
-    QMap<QString, QStringList> rowsAfter = allRows(db);
+    QMap<QString, QStringList> rowsAfter = allRows(db, DerivedColumns);
     rowsAfter.remove(QStringLiteral("SCHEMA_VERSION"));
     QMap<QString, QStringList> expected = rows;
     expected.remove(QStringLiteral("SCHEMA_VERSION"));

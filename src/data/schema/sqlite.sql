@@ -285,6 +285,8 @@ CREATE TABLE ROOM_TYPE (
     STATE TEXT COLLATE RTRIM NOT NULL
 )
 ;
+-- The four month-day keys stand after the last column as the version-5 migration adds them, so
+-- that a migrated database and a new one carry the same table definition.
 CREATE TABLE SERVICE (
     ROW_ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
     SERV_ID INTEGER NOT NULL,
@@ -312,7 +314,7 @@ CREATE TABLE SERVICE (
     SERV_NBR TEXT COLLATE RTRIM,
     SERV_NBR2 TEXT COLLATE RTRIM,
     SERV_NBR3 TEXT COLLATE RTRIM
-)
+    , BIRTH_MONTH_DAY TEXT, PEC_ONE_MONTH_DAY TEXT, PEC_TWO_MONTH_DAY TEXT, PEC_THREE_MONTH_DAY TEXT)
 ;
 CREATE TABLE SERV_COMMENT (
     ROW_ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
@@ -444,6 +446,14 @@ CREATE INDEX IX_SERVICE_SERV_NBR2 ON SERVICE (SERV_NBR2)
 ;
 CREATE INDEX IX_SERVICE_SERV_NBR3 ON SERVICE (SERV_NBR3)
 ;
+CREATE INDEX IX_SERVICE_BIRTH_MONTH_DAY ON SERVICE (BIRTH_MONTH_DAY) WHERE BIRTH_MONTH_DAY IS NOT NULL
+;
+CREATE INDEX IX_SERVICE_PEC_ONE_MONTH_DAY ON SERVICE (PEC_ONE_MONTH_DAY) WHERE PEC_ONE_MONTH_DAY IS NOT NULL
+;
+CREATE INDEX IX_SERVICE_PEC_TWO_MONTH_DAY ON SERVICE (PEC_TWO_MONTH_DAY) WHERE PEC_TWO_MONTH_DAY IS NOT NULL
+;
+CREATE INDEX IX_SERVICE_PEC_THREE_MONTH_DAY ON SERVICE (PEC_THREE_MONTH_DAY) WHERE PEC_THREE_MONTH_DAY IS NOT NULL
+;
 CREATE INDEX IX_SERV_COMMENT_SERV_ID ON SERV_COMMENT (SERV_ID)
 ;
 CREATE INDEX IX_SERV_PHOTO_SERV_ID ON SERV_PHOTO (SERV_ID)
@@ -488,4 +498,66 @@ BEGIN UPDATE SERV_PHOTO SET TYPE = rtrim(TYPE) WHERE rowid = NEW.rowid; END
 CREATE TRIGGER TR_SERV_PHOTO_TRIM_UPDATE AFTER UPDATE OF TYPE ON SERV_PHOTO
 WHEN length(NEW.TYPE) <> length(rtrim(NEW.TYPE))
 BEGIN UPDATE SERV_PHOTO SET TYPE = rtrim(TYPE) WHERE rowid = NEW.rowid; END
+;
+-- The customers' month-day keys (see sqlite-5.sql).
+CREATE TRIGGER TR_SERVICE_MONTH_DAY_INSERT AFTER INSERT ON SERVICE
+BEGIN UPDATE SERVICE SET BIRTHDAY = BIRTHDAY WHERE rowid = NEW.rowid; END
+;
+CREATE TRIGGER TR_SERVICE_MONTH_DAY_UPDATE AFTER UPDATE OF BIRTHDAY, PEC_ONE_DAY, PEC_TWO_DAY, PEC_THREE_DAY ON SERVICE
+BEGIN
+-- 1. The text from its first digit on (a birthday as stored, when it is after 1899).
+UPDATE SERVICE SET
+    BIRTH_MONTH_DAY = CASE WHEN NEW.BIRTHDAY >= '1900' THEN NEW.BIRTHDAY END,
+    PEC_ONE_MONTH_DAY = ltrim(NEW.PEC_ONE_DAY, replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(NEW.PEC_ONE_DAY, '0', ''), '1', ''), '2', ''), '3', ''), '4', ''), '5', ''), '6', ''), '7', ''), '8', ''), '9', '')),
+    PEC_TWO_MONTH_DAY = ltrim(NEW.PEC_TWO_DAY, replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(NEW.PEC_TWO_DAY, '0', ''), '1', ''), '2', ''), '3', ''), '4', ''), '5', ''), '6', ''), '7', ''), '8', ''), '9', '')),
+    PEC_THREE_MONTH_DAY = ltrim(NEW.PEC_THREE_DAY, replace(replace(replace(replace(replace(replace(replace(replace(replace(replace(NEW.PEC_THREE_DAY, '0', ''), '1', ''), '2', ''), '3', ''), '4', ''), '5', ''), '6', ''), '7', ''), '8', ''), '9', ''))
+WHERE rowid = NEW.rowid;
+-- 2. Separators as "-": 年 月 / . between the numbers, 日 号 after them; blanks beside a "-" go.
+UPDATE SERVICE SET
+    BIRTH_MONTH_DAY = replace(replace(replace(replace(replace(replace(replace(replace(BIRTH_MONTH_DAY, '年', '-'), '月', '-'), '/', '-'), '.', '-'), '日', ' '), '号', ' '), ' -', '-'), '- ', '-'),
+    PEC_ONE_MONTH_DAY = replace(replace(replace(replace(replace(replace(replace(replace(PEC_ONE_MONTH_DAY, '年', '-'), '月', '-'), '/', '-'), '.', '-'), '日', ' '), '号', ' '), ' -', '-'), '- ', '-'),
+    PEC_TWO_MONTH_DAY = replace(replace(replace(replace(replace(replace(replace(replace(PEC_TWO_MONTH_DAY, '年', '-'), '月', '-'), '/', '-'), '.', '-'), '日', ' '), '号', ' '), ' -', '-'), '- ', '-'),
+    PEC_THREE_MONTH_DAY = replace(replace(replace(replace(replace(replace(replace(replace(PEC_THREE_MONTH_DAY, '年', '-'), '月', '-'), '/', '-'), '.', '-'), '日', ' '), '号', ' '), ' -', '-'), '- ', '-')
+WHERE rowid = NEW.rowid;
+-- 3. A leading four-digit year goes.
+UPDATE SERVICE SET
+    BIRTH_MONTH_DAY = CASE WHEN BIRTH_MONTH_DAY GLOB '[0-9][0-9][0-9][0-9]-*' THEN substr(BIRTH_MONTH_DAY, 6) ELSE BIRTH_MONTH_DAY END,
+    PEC_ONE_MONTH_DAY = CASE WHEN PEC_ONE_MONTH_DAY GLOB '[0-9][0-9][0-9][0-9]-*' THEN substr(PEC_ONE_MONTH_DAY, 6) ELSE PEC_ONE_MONTH_DAY END,
+    PEC_TWO_MONTH_DAY = CASE WHEN PEC_TWO_MONTH_DAY GLOB '[0-9][0-9][0-9][0-9]-*' THEN substr(PEC_TWO_MONTH_DAY, 6) ELSE PEC_TWO_MONTH_DAY END,
+    PEC_THREE_MONTH_DAY = CASE WHEN PEC_THREE_MONTH_DAY GLOB '[0-9][0-9][0-9][0-9]-*' THEN substr(PEC_THREE_MONTH_DAY, 6) ELSE PEC_THREE_MONTH_DAY END
+WHERE rowid = NEW.rowid;
+-- 4. A month of one or two digits and a "-" must follow, or there is no day.
+UPDATE SERVICE SET
+    BIRTH_MONTH_DAY = CASE WHEN BIRTH_MONTH_DAY GLOB '[0-9]-*' OR BIRTH_MONTH_DAY GLOB '[0-9][0-9]-*' THEN BIRTH_MONTH_DAY END,
+    PEC_ONE_MONTH_DAY = CASE WHEN PEC_ONE_MONTH_DAY GLOB '[0-9]-*' OR PEC_ONE_MONTH_DAY GLOB '[0-9][0-9]-*' THEN PEC_ONE_MONTH_DAY END,
+    PEC_TWO_MONTH_DAY = CASE WHEN PEC_TWO_MONTH_DAY GLOB '[0-9]-*' OR PEC_TWO_MONTH_DAY GLOB '[0-9][0-9]-*' THEN PEC_TWO_MONTH_DAY END,
+    PEC_THREE_MONTH_DAY = CASE WHEN PEC_THREE_MONTH_DAY GLOB '[0-9]-*' OR PEC_THREE_MONTH_DAY GLOB '[0-9][0-9]-*' THEN PEC_THREE_MONTH_DAY END
+WHERE rowid = NEW.rowid;
+-- 5. Then a day of one or two digits that no further digit follows: "M-D".
+UPDATE SERVICE SET
+    BIRTH_MONTH_DAY = CASE WHEN substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9]' OR substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9][^0-9]*' THEN substr(BIRTH_MONTH_DAY, 1, instr(BIRTH_MONTH_DAY, '-')) || substr(substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1), 1, 2)
+        WHEN substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1) GLOB '[0-9]' OR substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1) GLOB '[0-9][^0-9]*' THEN substr(BIRTH_MONTH_DAY, 1, instr(BIRTH_MONTH_DAY, '-')) || substr(substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1), 1, 1) END,
+    PEC_ONE_MONTH_DAY = CASE WHEN substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9]' OR substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9][^0-9]*' THEN substr(PEC_ONE_MONTH_DAY, 1, instr(PEC_ONE_MONTH_DAY, '-')) || substr(substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1), 1, 2)
+        WHEN substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1) GLOB '[0-9]' OR substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1) GLOB '[0-9][^0-9]*' THEN substr(PEC_ONE_MONTH_DAY, 1, instr(PEC_ONE_MONTH_DAY, '-')) || substr(substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1), 1, 1) END,
+    PEC_TWO_MONTH_DAY = CASE WHEN substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9]' OR substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9][^0-9]*' THEN substr(PEC_TWO_MONTH_DAY, 1, instr(PEC_TWO_MONTH_DAY, '-')) || substr(substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1), 1, 2)
+        WHEN substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1) GLOB '[0-9]' OR substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1) GLOB '[0-9][^0-9]*' THEN substr(PEC_TWO_MONTH_DAY, 1, instr(PEC_TWO_MONTH_DAY, '-')) || substr(substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1), 1, 1) END,
+    PEC_THREE_MONTH_DAY = CASE WHEN substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9]' OR substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1) GLOB '[0-9][0-9][^0-9]*' THEN substr(PEC_THREE_MONTH_DAY, 1, instr(PEC_THREE_MONTH_DAY, '-')) || substr(substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1), 1, 2)
+        WHEN substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1) GLOB '[0-9]' OR substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1) GLOB '[0-9][^0-9]*' THEN substr(PEC_THREE_MONTH_DAY, 1, instr(PEC_THREE_MONTH_DAY, '-')) || substr(substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1), 1, 1) END
+WHERE rowid = NEW.rowid;
+-- 6. A real day of the year (29 February included) as "MM-dd"; anything else NULL.
+UPDATE SERVICE SET
+    BIRTH_MONTH_DAY = CASE WHEN CAST(substr(BIRTH_MONTH_DAY, 1, instr(BIRTH_MONTH_DAY, '-') - 1) AS INTEGER) BETWEEN 1 AND 12
+        AND CAST(substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1) AS INTEGER) BETWEEN 1 AND CASE CAST(substr(BIRTH_MONTH_DAY, 1, instr(BIRTH_MONTH_DAY, '-') - 1) AS INTEGER) WHEN 2 THEN 29 WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END
+        THEN substr('0' || CAST(substr(BIRTH_MONTH_DAY, 1, instr(BIRTH_MONTH_DAY, '-') - 1) AS INTEGER), -2) || '-' || substr('0' || CAST(substr(BIRTH_MONTH_DAY, instr(BIRTH_MONTH_DAY, '-') + 1) AS INTEGER), -2) END,
+    PEC_ONE_MONTH_DAY = CASE WHEN CAST(substr(PEC_ONE_MONTH_DAY, 1, instr(PEC_ONE_MONTH_DAY, '-') - 1) AS INTEGER) BETWEEN 1 AND 12
+        AND CAST(substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1) AS INTEGER) BETWEEN 1 AND CASE CAST(substr(PEC_ONE_MONTH_DAY, 1, instr(PEC_ONE_MONTH_DAY, '-') - 1) AS INTEGER) WHEN 2 THEN 29 WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END
+        THEN substr('0' || CAST(substr(PEC_ONE_MONTH_DAY, 1, instr(PEC_ONE_MONTH_DAY, '-') - 1) AS INTEGER), -2) || '-' || substr('0' || CAST(substr(PEC_ONE_MONTH_DAY, instr(PEC_ONE_MONTH_DAY, '-') + 1) AS INTEGER), -2) END,
+    PEC_TWO_MONTH_DAY = CASE WHEN CAST(substr(PEC_TWO_MONTH_DAY, 1, instr(PEC_TWO_MONTH_DAY, '-') - 1) AS INTEGER) BETWEEN 1 AND 12
+        AND CAST(substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1) AS INTEGER) BETWEEN 1 AND CASE CAST(substr(PEC_TWO_MONTH_DAY, 1, instr(PEC_TWO_MONTH_DAY, '-') - 1) AS INTEGER) WHEN 2 THEN 29 WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END
+        THEN substr('0' || CAST(substr(PEC_TWO_MONTH_DAY, 1, instr(PEC_TWO_MONTH_DAY, '-') - 1) AS INTEGER), -2) || '-' || substr('0' || CAST(substr(PEC_TWO_MONTH_DAY, instr(PEC_TWO_MONTH_DAY, '-') + 1) AS INTEGER), -2) END,
+    PEC_THREE_MONTH_DAY = CASE WHEN CAST(substr(PEC_THREE_MONTH_DAY, 1, instr(PEC_THREE_MONTH_DAY, '-') - 1) AS INTEGER) BETWEEN 1 AND 12
+        AND CAST(substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1) AS INTEGER) BETWEEN 1 AND CASE CAST(substr(PEC_THREE_MONTH_DAY, 1, instr(PEC_THREE_MONTH_DAY, '-') - 1) AS INTEGER) WHEN 2 THEN 29 WHEN 4 THEN 30 WHEN 6 THEN 30 WHEN 9 THEN 30 WHEN 11 THEN 30 ELSE 31 END
+        THEN substr('0' || CAST(substr(PEC_THREE_MONTH_DAY, 1, instr(PEC_THREE_MONTH_DAY, '-') - 1) AS INTEGER), -2) || '-' || substr('0' || CAST(substr(PEC_THREE_MONTH_DAY, instr(PEC_THREE_MONTH_DAY, '-') + 1) AS INTEGER), -2) END
+WHERE rowid = NEW.rowid;
+END
 ;

@@ -1,0 +1,115 @@
+#include "ServDayClassUnit.h"
+
+#include "BillingSql.h"
+#include "ResultGrid.h"
+#include "StateCodes.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+// A customer's four days: the word a list shows for it, the key column, what the list shows of it.
+struct DayColumn {
+    const char *word;
+    const char *keyColumn;
+    const char *shown;
+};
+constexpr DayColumn DayColumns[] = {
+    {"生日", "BIRTH_MONTH_DAY", "SUBSTR(S.BIRTHDAY, 1, 10)"},
+    {"纪念日1", "PEC_ONE_MONTH_DAY", "S.PEC_ONE_DAY"},
+    {"纪念日2", "PEC_TWO_MONTH_DAY", "S.PEC_TWO_DAY"},
+    {"纪念日3", "PEC_THREE_MONTH_DAY", "S.PEC_THREE_DAY"},
+};
+
+QString monthDayOf(const QDate &date)
+{
+    return date.toString(QStringLiteral("MM-dd"));
+}
+
+// "WITH R(K, ON_DAY, DAYS_LEFT) AS (VALUES ...)": the range's keys as a table, each with the date
+// it falls on and the days from today to it, so that each customer key column is joined through
+// its index, one key at a time. The values are bound; their number gives the statement's shape.
+QString rangeTable(const QList<TServDayInfoObj::RangeDay> &days, const QDate &today, SqlParams &params)
+{
+    QStringList rows;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QString n = QString::number(i);
+        rows.append(QStringLiteral("(CAST(:k%1 AS TEXT), CAST(:d%1 AS TEXT), CAST(:n%1 AS INTEGER))").arg(n));
+        params.insert(QStringLiteral("k") + n, days[i].monthDay);
+        params.insert(QStringLiteral("d") + n, days[i].date.toString(QStringLiteral("yyyy-MM-dd")));
+        params.insert(QStringLiteral("n") + n, today.daysTo(days[i].date));
+    }
+    return QStringLiteral("WITH R(K, ON_DAY, DAYS_LEFT) AS (VALUES %1) ").arg(rows.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QList<TServDayInfoObj::RangeDay> TServDayInfoObj::daysOfRange(const QDate &first, const QDate &last)
+{
+    QList<RangeDay> days;
+    if (!first.isValid() || !last.isValid())
+        return days;
+    const QDate end = std::min(last, first.addDays(LongestRangeDays - 1));
+    for (QDate date = first; date <= end; date = date.addDays(1)) {
+        days.append({monthDayOf(date), date});
+        if (date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year()))
+            days.append({QStringLiteral("02-29"), date});
+    }
+    return days;
+}
+
+std::optional<int> TServDayInfoObj::ListComingDays(ResultGrid &grid, const QDate &today, const QDate &first,
+                                                   const QDate &last)
+{
+    const QList<RangeDay> days = daysOfRange(first, last);
+    SqlParams params = BillingSql::paidVisitParams();
+    params.insert(QStringLiteral("valid"), StateCode::Valid);
+    QStringList branches;
+    for (size_t i = 0; i < std::size(DayColumns); ++i) {
+        const DayColumn &day = DayColumns[i];
+        const QString word = QStringLiteral("word%1").arg(i);
+        params.insert(word, QString::fromUtf8(day.word));
+        branches.append(QStringLiteral(
+            "SELECT S.SERV_ID 档案编号, S.SERV_NAME 客户名称, CAST(:%1 AS TEXT) 纪念日, %2 内容, R.ON_DAY 日期, "
+            "R.DAYS_LEFT 还有天数, S.SERV_NBR 联系电话1, S.SERV_NBR2 联系电话2, S.SERV_NBR3 联系电话3 "
+            "FROM R JOIN SERVICE S ON S.%3 = R.K WHERE S.STATE = :valid")
+                            .arg(word, QString::fromUtf8(day.shown), QString::fromUtf8(day.keyColumn)));
+    }
+    // With no date in the range the table of keys has one that no customer has.
+    const QString keys = days.isEmpty() ? QStringLiteral("WITH R(K, ON_DAY, DAYS_LEFT) AS (VALUES ('', '', 0)) ")
+                                        : rangeTable(days, today, params);
+    const QString visits = BillingSql::PaidVisitJoins + QStringLiteral(" WHERE D.SERV_ID = U.档案编号 AND D.PAY_STATE = :paid");
+    const QString statement = keys
+        + QStringLiteral("SELECT U.档案编号, U.客户名称, U.纪念日, U.内容, U.日期, U.还有天数, U.联系电话1, U.联系电话2, "
+                         "U.联系电话3, (SELECT COUNT(*)%1) 消费次数, (SELECT SUBSTR(MAX(D.PREPARE_TIME), 1, 10)%1) 最后消费 "
+                         "FROM (%2) U ORDER BY U.日期, U.客户名称 COLLATE ZH, U.档案编号, U.纪念日")
+              .arg(visits, branches.join(QStringLiteral(" UNION ALL ")));
+    if (!sql.OpenQuery(statement, params))
+        return std::nullopt;
+    QSqlQuery &query = sql.Query();
+    int rows = 0;
+    while (query.next())
+        ++rows;
+    query.seek(QSql::BeforeFirstRow);
+    grid.ShowDataSet(query, AllRows, {}, {}, {}, {}, {});
+    return rows;
+}
+
+std::optional<int> TServDayInfoObj::CountDaysOn(const QDate &day)
+{
+    QStringList keyParams;
+    SqlParams params{{QStringLiteral("valid"), StateCode::Valid}};
+    const QList<RangeDay> days = daysOfRange(day, day);
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        keyParams.append(QStringLiteral(":k%1").arg(i));
+        params.insert(QStringLiteral("k%1").arg(i), days[i].monthDay);
+    }
+    if (keyParams.isEmpty())
+        return 0;
+    QStringList counts;
+    for (const DayColumn &column : DayColumns)
+        counts.append(QStringLiteral("(SELECT COUNT(*) FROM SERVICE WHERE %1 IN (%2) AND STATE = :valid)")
+                          .arg(QString::fromUtf8(column.keyColumn), keyParams.join(QStringLiteral(", "))));
+    return sql.intValue(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), params);
+}

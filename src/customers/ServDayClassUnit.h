@@ -1,0 +1,44 @@
+#pragma once
+
+#include "f_Public.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class ResultGrid;
+
+// The customers' birthdays and special days that come up in a range of dates: whom to call before
+// his day. Each customer keeps a month-day key ("MM-dd") of his birthday and of each special day
+// that holds a date; the schema's triggers keep them, so these statements find the days through
+// indexes. Getters answer std::nullopt when their statement failed (its box has been shown).
+class TServDayInfoObj {
+public:
+    // The longest range a list takes: a year, so every day of the year comes up once at most.
+    static constexpr int LongestRangeDays = 366;
+
+    // One date of a range and the month-day key that falls on it. In a year without a 29 February
+    // the 28th stands for both "02-28" and "02-29".
+    struct RangeDay {
+        QString monthDay;
+        QDate date;
+    };
+    // Every date from first to last (at most LongestRangeDays of them) with its keys; empty when
+    // last is before first.
+    static QList<RangeDay> daysOfRange(const QDate &first, const QDate &last);
+
+    // The days of the valid customers that fall from first to last, one row per customer and day,
+    // in date order, then in pinyin order of the name: "档案编号", "客户名称", "纪念日" ("生日",
+    // "纪念日1" to "纪念日3"), "内容" (the birthday, or the special day as written), "日期" (the
+    // date it falls on in the range), "还有天数" (from today to that date), the three telephone
+    // numbers "联系电话1" to "联系电话3", "消费次数" (paid visits) and "最后消费" (the day of the
+    // latest). A range longer than LongestRangeDays is cut there. The number of rows.
+    std::optional<int> ListComingDays(ResultGrid &grid, const QDate &today, const QDate &first, const QDate &last);
+    // How many days of the valid customers fall on the day (a customer with two counts twice).
+    std::optional<int> CountDaysOn(const QDate &day);
+
+private:
+    TPublic sql;
+};

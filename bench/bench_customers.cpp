@@ -1,7 +1,10 @@
 // The customer file's search on a sample database made by talvori-sample: by a first telephone
-// number and by the first characters of a name, into the summing grid the form shows.
+// number and by the first characters of a name, into the summing grid the form shows; and the
+// coming days of every customer (birthdays and special days) in a range of dates, into the
+// coming-days window's grid, with the count of today's that the room board shows.
 //   bench_customers DATA_DIR [benchmark flags]
 // Budget: <= 50 ms each on 100,000 customers.
+#include "ServDayClassUnit.h"
 #include "ServiceClassUnit.h"
 #include "SumGrid.h"
 
@@ -11,7 +14,7 @@
 #include "UnitDataConnPool.h"
 #include "f_Public.h"
 
-
+#include "Clock.h"
 
 #include <memory>
 
@@ -62,6 +65,32 @@ void BM_SearchByNamePrefix(benchmark::State &state)
     state.counters["customers"] = customerCount;
 }
 BENCHMARK(BM_SearchByNamePrefix)->ArgName("chars")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The window's first list: today and the next 7 days; then a month.
+void BM_ComingDays(benchmark::State &state)
+{
+    TSumGrid grid;
+    grid.resize(1000, 700);
+    TServDayInfoObj days;
+    const QDate today = appClock().today();
+    std::optional<int> rows;
+    for (auto _ : state)
+        rows = days.ListComingDays(grid, today, today, today.addDays(state.range(0) - 1));
+    state.counters["rows"] = rows.value_or(-1);
+    state.counters["customers"] = customerCount;
+}
+BENCHMARK(BM_ComingDays)->ArgName("days")->Arg(8)->Arg(31)->Unit(benchmark::kMillisecond);
+
+void BM_CountDaysOfToday(benchmark::State &state)
+{
+    TServDayInfoObj days;
+    const QDate today = appClock().today();
+    std::optional<int> count;
+    for (auto _ : state)
+        count = days.CountDaysOn(today);
+    state.counters["days"] = count.value_or(-1);
+}
+BENCHMARK(BM_CountDaysOfToday)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -66,6 +66,7 @@ SampleGenerator::SampleGenerator(QSqlDatabase database, SampleOptions options)
     , opts(std::move(options))
     , today(opts.now.date())
     , rng(opts.seed)
+    , dayRng(opts.seed ^ 0x5eda7e5u)
 {
 }
 
@@ -119,6 +120,22 @@ QString SampleGenerator::phoneNumber()
     for (int i = 0; i < 8; ++i)
         number.append(QChar('0' + pick(10)));
     return number;
+}
+
+QString SampleGenerator::specialDay(double probability)
+{
+    if (!std::bernoulli_distribution(probability)(dayRng))
+        return QString();
+    static const QStringList occasions{QStringLiteral("结婚纪念日"), QStringLiteral("公司成立"),
+                                       QStringLiteral("孩子生日"), QStringLiteral("父亲生日"), QStringLiteral("母亲生日")};
+    const auto draw = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(dayRng); };
+    const QDate day(1985 + draw(38), 1 + draw(12), 1 + draw(28));
+    const QString occasion = occasions.at(draw(int(occasions.size())));
+    switch (draw(3)) {
+    case 0: return occasion + QLatin1Char(' ') + day.toString(QStringLiteral("yyyy-MM-dd"));
+    case 1: return occasion + QStringLiteral(" %1月%2日").arg(day.month()).arg(day.day());
+    default: return day.toString(QStringLiteral("yyyy年M月d日")) + occasion;
+    }
 }
 
 QString SampleGenerator::personName()
@@ -269,7 +286,7 @@ bool SampleGenerator::addCustomers()
     QSqlQuery customer = prepareInsert("SERVICE", {"SERV_ID", "SERV_NAME", "SEX", "BIRTHDAY", "ADDRESS", "WORK_UNIT",
                                                    "WORK_FUNCTION", "FAVOURITE", "CARD_ID", "CARD_NBR", "RECOMMEND_ID",
                                                    "RECOMMEND_NAME", "MANAGER_ID", "CREATE_DATE", "STATE_TIME", "STATE",
-                                                   "SERV_NBR", "SERV_NBR2", "SERV_NBR3"});
+                                                   "SERV_NBR", "SERV_NBR2", "SERV_NBR3", "PEC_ONE_DAY", "PEC_TWO_DAY"});
     QSqlQuery recommend = prepareInsert("SERV_RECOMMEND", {"SERV_ID", "RECOMMEND_ID", "CREATE_DATE", "STATE"});
     const QDate firstDay = today.addYears(-int(opts.years));
     const int span = int(firstDay.daysTo(today)) + 1;
@@ -286,7 +303,8 @@ bool SampleGenerator::addCustomers()
                                   person.cardId, person.cardId ? QString("C%1").arg(100000 + i) : QString(),
                                   recommender ? recommender->id : 0, recommender ? recommender->name : QString(),
                                   staff[size_t(pick(int(staff.size())))].id, created, created, StateCode::Valid,
-                                  person.phone, chance(0.3) ? phoneNumber() : QString(), chance(0.05) ? phoneNumber() : QString()}))
+                                  person.phone, chance(0.3) ? phoneNumber() : QString(), chance(0.05) ? phoneNumber() : QString(),
+                                  specialDay(0.25), specialDay(0.05)}))
             return false;
         if (recommender && !insertRow(recommend, {i + 1, recommender->id, created, StateCode::Valid}))
             return false;

@@ -84,6 +84,8 @@ private:
     bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
     QString phoneNumber();
     QString personName();
+    // A special day as receptionists write one (a wedding, a company's founding), or none.
+    QString specialDay(double probability);
     QDateTime notAfterNow(const QDateTime &when);
     // The program's slot rule: a start up to 15:59 is midday (0), from 16:00 evening (1).
     int slotOfNow() const { return opts.now.time().hour() <= 15 ? 0 : 1; }
@@ -93,6 +95,9 @@ private:
     SampleOptions opts;
     QDate today;
     std::mt19937_64 rng;
+    // The special days draw from a stream of their own, so the rest of a sample stays as it was
+    // before samples had them.
+    std::mt19937_64 dayRng;
     QString failure;
     SampleCounts totals;
 

@@ -4,6 +4,7 @@
 #include "ResultGrid.h"
 #include "StateCodes.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -50,11 +51,18 @@ QList<TServDayInfoObj::RangeDay> TServDayInfoObj::daysOfRange(const QDate &first
     QList<RangeDay> days;
     if (!first.isValid() || !last.isValid())
         return days;
+    QSet<QString> taken;
+    const auto add = [&](const QString &monthDay, const QDate &date) {
+        if (!taken.contains(monthDay)) {
+            taken.insert(monthDay);
+            days.append({monthDay, date});
+        }
+    };
     const QDate end = std::min(last, first.addDays(LongestRangeDays - 1));
     for (QDate date = first; date <= end; date = date.addDays(1)) {
-        days.append({monthDayOf(date), date});
+        add(monthDayOf(date), date);
         if (date.month() == 2 && date.day() == 28 && !QDate::isLeapYear(date.year()))
-            days.append({QStringLiteral("02-29"), date});
+            add(QStringLiteral("02-29"), date);
     }
     return days;
 }

@@ -16,7 +16,7 @@ class ResultGrid;
 // indexes. Getters answer std::nullopt when their statement failed (its box has been shown).
 class TServDayInfoObj {
 public:
-    // The longest range a list takes: a year, so every day of the year comes up once at most.
+    // The longest range a list takes, in days: a year.
     static constexpr int LongestRangeDays = 366;
 
     // One date of a range and the month-day key that falls on it. In a year without a 29 February
@@ -25,7 +25,8 @@ public:
         QString monthDay;
         QDate date;
     };
-    // Every date from first to last (at most LongestRangeDays of them) with its keys; empty when
+    // The keys of the dates from first to last (at most LongestRangeDays of them), each with the
+    // first date of the range it falls on, so a customer's day comes up once at most; empty when
     // last is before first.
     static QList<RangeDay> daysOfRange(const QDate &first, const QDate &last);
 

@@ -20,6 +20,7 @@ private slots:
     void keysFollowEveryWrite();
     void daysOfRange_data();
     void daysOfRange();
+    void longestRangeHasEveryDayOnce();
     void listedDays_data();
     void listedDays();
     void listShowsPhonesVisitsAndLastVisit();
@@ -175,6 +176,17 @@ void TestComingDays::daysOfRange_data()
         << QDate(2028, 2, 28) << QDate(2028, 3, 1)
         << QStringList{"02-28 2028-02-28", "02-29 2028-02-29", "03-01 2028-03-01"};
     QTest::newRow("last before first") << QDate(2025, 6, 3) << QDate(2025, 6, 2) << QStringList{};
+}
+
+void TestComingDays::longestRangeHasEveryDayOnce()
+{
+    // A year and a day from 1 January: 1 January comes up on the first of them only.
+    const QList<TServDayInfoObj::RangeDay> days = TServDayInfoObj::daysOfRange(QDate(2026, 1, 1), QDate(2027, 1, 1));
+    QCOMPARE(days.size(), 366); // 365 dates, the 28th of February twice
+    QCOMPARE(days.first().date, QDate(2026, 1, 1));
+    QCOMPARE(days.last().date, QDate(2026, 12, 31));
+    // Longer ranges are cut after LongestRangeDays dates.
+    QCOMPARE(TServDayInfoObj::daysOfRange(QDate(2027, 6, 1), QDate(2030, 1, 1)).last().date, QDate(2028, 5, 31));
 }
 
 void TestComingDays::daysOfRange()

@@ -34,6 +34,7 @@ private slots:
     void failedRefreshKeepsTheTiles();
     void emptyRestaurantIsLed_data();
     void emptyRestaurantIsLed();
+    void titleCountsTodaysCustomerDays();
 };
 
 namespace {
@@ -331,6 +332,39 @@ void TestRoomBoard::emptyRestaurantIsLed()
     QCOMPARE(tile(board, 1), QStringLiteral("空闲\n新房"));
     QVERIFY(db.messages.shown.isEmpty());
     appState().openWorkForm = nullptr;
+}
+
+void TestRoomBoard::titleCountsTodaysCustomerDays()
+{
+    TestDatabase db;
+    addRoom(db, QStringLiteral("牡丹厅"), addRoomType(db, QStringLiteral("大包间")));
+    RecordFixture f(db);
+    const auto customer = [&](int id, const QString &birthday, const QString &special) {
+        RecordFixture::Customer c;
+        c.id = id;
+        c.name = QStringLiteral("客户%1").arg(id);
+        c.birthday = birthday;
+        c.pecOne = special;
+        f.customer(c);
+    };
+    customer(1, QStringLiteral("1980-06-15 00:00:00"), QString());
+    customer(2, QStringLiteral("1975-01-01 00:00:00"), QStringLiteral("结婚纪念日 6月15日"));
+    customer(3, QStringLiteral("1990-06-16 00:00:00"), QString());
+    TfrmRoomListNew board;
+    board.OpenRoomBoard(QStringLiteral("1"));
+    auto *days = board.findChild<QLabel *>(QStringLiteral("labDays"));
+    QVERIFY(!days->isHidden());
+    QCOMPARE(days->text(), QStringLiteral("今日纪念日：2"));
+    // The title itself stays as it was.
+    QVERIFY(!board.findChild<QLabel *>(QStringLiteral("panTitle"))->text().contains(QStringLiteral("纪念日")));
+
+    // The refresh follows the day.
+    db.clock.set(QDateTime(Today.addDays(1), QTime(9, 0)));
+    board.timeUpdateRoomTimer();
+    QCOMPARE(days->text(), QStringLiteral("今日纪念日：1"));
+    db.clock.set(QDateTime(Today.addDays(2), QTime(9, 0)));
+    board.timeUpdateRoomTimer();
+    QVERIFY(days->isHidden());
 }
 
 QTEST_MAIN(TestRoomBoard)

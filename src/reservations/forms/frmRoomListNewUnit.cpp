@@ -4,6 +4,7 @@
 #include "DataTypeEdit.h"
 #include "DestineClassUnit.h"
 #include "FormRegistry.h"
+#include "ServDayClassUnit.h"
 #include "UnitFunction.h"
 #include "Settings.h"
 
@@ -69,8 +70,15 @@ void TfrmRoomListNew::buildControls()
     timeFont.setPointSizeF(timeFont.pointSizeF() * 1.4);
     labTime->setFont(timeFont);
     labTime->setAccessibleName(QStringLiteral("时间"));
+    labDays = new QLabel(this);
+    labDays->setObjectName(QStringLiteral("labDays"));
+    labDays->setFont(timeFont);
+    labDays->setStyleSheet(QStringLiteral("color: #c05000; font-weight: bold"));
+    labDays->hide();
     auto *titleLine = new QHBoxLayout;
     titleLine->addWidget(panTitle, 1);
+    titleLine->addWidget(labDays);
+    titleLine->addSpacing(12);
     titleLine->addWidget(labTime);
     root->addLayout(titleLine);
 
@@ -187,6 +195,7 @@ void TfrmRoomListNew::OpenRoomBoard(const QString &mode, const QDate &day)
                       + weekdayName(now.date()));
     tBegTime->setDate(mode == QStringLiteral("0") && day.isValid() ? day : now.date());
     timeInfoTimer();
+    showDaysOfToday();
 
     const bool evening = DestineSlot::isEvening(now.time().hour());
     cmbDayFlag->setItemIndex(evening ? 1 : 0);
@@ -225,6 +234,7 @@ void TfrmRoomListNew::timeUpdateRoomTimer()
     timeUpdateRoom->stop();
     TDestineInfoObj().MarkDestinedRooms();
     reload();
+    showDaysOfToday();
     if (running)
         timeUpdateRoom->start();
 }
@@ -253,6 +263,17 @@ void TfrmRoomListNew::reload()
     // A page that no longer exists (fewer rooms of a type) would show an empty board.
     currentPage = qMin(currentPage, pageCount);
     drawPage();
+}
+
+void TfrmRoomListNew::showDaysOfToday()
+{
+    // Whom to call today: the customers' birthdays and special days, when there are any.
+    const std::optional<int> days = TServDayInfoObj().CountDaysOn(appClock().today());
+    if (!days)
+        return;
+    labDays->setText(QStringLiteral("今日纪念日：%1").arg(*days));
+    labDays->setAccessibleName(labDays->text());
+    labDays->setVisible(*days != 0);
 }
 
 void TfrmRoomListNew::showCount(std::optional<int> rooms)

@@ -56,10 +56,12 @@ private:
     // Without room types or rooms the board says what comes first and offers their editors.
     void showGuide(int roomTypes, std::optional<int> rooms);
     void openEditor(const QString &className);
+    void showDaysOfToday();
     QString roomName(int row) const { return boardList.cell(row, QStringLiteral("客房名称")).trimmed(); }
 
     QLabel *panTitle = nullptr;
     QLabel *labTime = nullptr;
+    QLabel *labDays = nullptr; // today's customer days, when there are any
     TDataTypeEdit *edtDesNum = nullptr;
     QFrame *panGuide = nullptr;
     QLabel *labGuide = nullptr;

@@ -5,6 +5,7 @@
 //   bench_customers DATA_DIR [benchmark flags]
 // Budget: <= 50 ms each on 100,000 customers.
 #include "ServDayClassUnit.h"
+#include "ResultTable.h"
 #include "ServiceClassUnit.h"
 #include "SumGrid.h"
 
@@ -66,25 +67,43 @@ void BM_SearchByNamePrefix(benchmark::State &state)
 }
 BENCHMARK(BM_SearchByNamePrefix)->ArgName("chars")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A day of the sample's with customers' days (the sample gives days up to the 28th), in the
+// year of the clock.
+QDate sampleDay()
+{
+    return QDate(appClock().today().year(), 6, 15);
+}
+
 // The window's first list: today and the next 7 days; then a month.
 void BM_ComingDays(benchmark::State &state)
 {
     TSumGrid grid;
     grid.resize(1000, 700);
     TServDayInfoObj days;
-    const QDate today = appClock().today();
-    std::optional<int> rows;
+    const QDate today = sampleDay();
     for (auto _ : state)
-        rows = days.ListComingDays(grid, today, today, today.addDays(state.range(0) - 1));
-    state.counters["rows"] = rows.value_or(-1);
+        days.ListComingDays(grid, today, today, today.addDays(state.range(0) - 1));
+    state.counters["rows"] = grid.isEmpty() ? 0 : grid.RowCount() - 1;
     state.counters["customers"] = customerCount;
 }
 BENCHMARK(BM_ComingDays)->ArgName("days")->Arg(8)->Arg(31)->Unit(benchmark::kMillisecond);
 
+// The statement alone, its rows read into a plain table.
+void BM_ComingDaysQuery(benchmark::State &state)
+{
+    ResultTable table;
+    TServDayInfoObj days;
+    const QDate today = sampleDay();
+    for (auto _ : state)
+        days.ListComingDays(table, today, today, today.addDays(7));
+    state.counters["rows"] = double(table.rows.size());
+}
+BENCHMARK(BM_ComingDaysQuery)->Unit(benchmark::kMillisecond);
+
 void BM_CountDaysOfToday(benchmark::State &state)
 {
     TServDayInfoObj days;
-    const QDate today = appClock().today();
+    const QDate today = sampleDay();
     std::optional<int> count;
     for (auto _ : state)
         count = days.CountDaysOn(today);

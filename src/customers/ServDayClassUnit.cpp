@@ -67,8 +67,7 @@ QList<TServDayInfoObj::RangeDay> TServDayInfoObj::daysOfRange(const QDate &first
     return days;
 }
 
-std::optional<int> TServDayInfoObj::ListComingDays(ResultGrid &grid, const QDate &today, const QDate &first,
-                                                   const QDate &last)
+bool TServDayInfoObj::ListComingDays(ResultGrid &grid, const QDate &today, const QDate &first, const QDate &last)
 {
     const QList<RangeDay> days = daysOfRange(first, last);
     SqlParams params = BillingSql::paidVisitParams();
@@ -79,29 +78,28 @@ std::optional<int> TServDayInfoObj::ListComingDays(ResultGrid &grid, const QDate
         const QString word = QStringLiteral("word%1").arg(i);
         params.insert(word, QString::fromUtf8(day.word));
         branches.append(QStringLiteral(
-            "SELECT S.SERV_ID 档案编号, S.SERV_NAME 客户名称, CAST(:%1 AS TEXT) 纪念日, %2 内容, R.ON_DAY 日期, "
-            "R.DAYS_LEFT 还有天数, S.SERV_NBR 联系电话1, S.SERV_NBR2 联系电话2, S.SERV_NBR3 联系电话3 "
-            "FROM R JOIN SERVICE S ON S.%3 = R.K WHERE S.STATE = :valid")
+            "SELECT S.SERV_ID, S.SERV_NAME, CAST(:%1 AS TEXT) KIND, %2 SHOWN, R.ON_DAY, R.DAYS_LEFT, S.SERV_NBR, "
+            "S.SERV_NBR2, S.SERV_NBR3 FROM R JOIN SERVICE S ON S.%3 = R.K WHERE S.STATE = :valid")
                             .arg(word, QString::fromUtf8(day.shown), QString::fromUtf8(day.keyColumn)));
     }
     // With no date in the range the table of keys has one that no customer has.
     const QString keys = days.isEmpty() ? QStringLiteral("WITH R(K, ON_DAY, DAYS_LEFT) AS (VALUES ('', '', 0)) ")
                                         : rangeTable(days, today, params);
-    const QString visits = BillingSql::PaidVisitJoins + QStringLiteral(" WHERE D.SERV_ID = U.档案编号 AND D.PAY_STATE = :paid");
+    const QString visits = BillingSql::PaidVisitJoins + QStringLiteral(" WHERE D.SERV_ID = U.SERV_ID AND D.PAY_STATE = :paid");
+    // Thousands of rows: the pinyin order by a sort key made once per row.
     const QString statement = keys
-        + QStringLiteral("SELECT U.档案编号, U.客户名称, U.纪念日, U.内容, U.日期, U.还有天数, U.联系电话1, U.联系电话2, "
-                         "U.联系电话3, (SELECT COUNT(*)%1) 消费次数, (SELECT SUBSTR(MAX(D.PREPARE_TIME), 1, 10)%1) 最后消费 "
-                         "FROM (%2) U ORDER BY U.日期, U.客户名称 COLLATE ZH, U.档案编号, U.纪念日")
+        + QStringLiteral("SELECT U.SERV_ID 档案编号, U.SERV_NAME 客户名称, U.KIND 纪念日, U.SHOWN 内容, U.ON_DAY 日期, "
+                         "U.DAYS_LEFT 还有天数, U.SERV_NBR 联系电话1, U.SERV_NBR2 联系电话2, U.SERV_NBR3 联系电话3, "
+                         "(SELECT COUNT(*)%1) 消费次数, (SELECT SUBSTR(MAX(D.PREPARE_TIME), 1, 10)%1) 最后消费 "
+                         "FROM (%2) U ORDER BY U.ON_DAY, ZHKEY(U.SERV_NAME), U.SERV_ID, U.KIND")
               .arg(visits, branches.join(QStringLiteral(" UNION ALL ")));
-    if (!sql.OpenQuery(statement, params))
-        return std::nullopt;
-    QSqlQuery &query = sql.Query();
-    int rows = 0;
-    while (query.next())
-        ++rows;
-    query.seek(QSql::BeforeFirstRow);
-    grid.ShowDataSet(query, AllRows, {}, {}, {}, {}, {});
-    return rows;
+    // Read once, front to back: a month's days are ten thousand rows.
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(statement, params);
+    sql.setForwardOnly(false);
+    if (opened)
+        grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {});
+    return opened;
 }
 
 std::optional<int> TServDayInfoObj::CountDaysOn(const QDate &day)

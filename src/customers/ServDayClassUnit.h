@@ -35,8 +35,9 @@ public:
     // "纪念日1" to "纪念日3"), "内容" (the birthday, or the special day as written), "日期" (the
     // date it falls on in the range), "还有天数" (from today to that date), the three telephone
     // numbers "联系电话1" to "联系电话3", "消费次数" (paid visits) and "最后消费" (the day of the
-    // latest). A range longer than LongestRangeDays is cut there. The number of rows.
-    std::optional<int> ListComingDays(ResultGrid &grid, const QDate &today, const QDate &first, const QDate &last);
+    // latest). A range longer than LongestRangeDays is cut there. False after a failed statement
+    // (the grid keeps what it showed).
+    bool ListComingDays(ResultGrid &grid, const QDate &today, const QDate &first, const QDate &last);
     // How many days of the valid customers fall on the day (a customer with two counts twice).
     std::optional<int> CountDaysOn(const QDate &day);
 

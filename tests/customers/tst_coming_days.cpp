@@ -264,10 +264,8 @@ void TestComingDays::listedDays()
     RecordFixture f(db);
     addDayCustomers(f);
     RecordingGrid grid;
-    const std::optional<int> count = TServDayInfoObj().ListComingDays(grid, today, first, last);
+    QVERIFY(TServDayInfoObj().ListComingDays(grid, today, first, last));
     QVERIFY2(db.messages.shown.isEmpty(), qPrintable(db.messages.texts().join(QLatin1Char('|'))));
-    QVERIFY(count);
-    QCOMPARE(*count, int(rows.size()));
     QStringList got;
     for (int r = 0; r < int(grid.rows.size()); ++r)
         got.append(QStringList{grid.cell(r, QStringLiteral("客户名称")), grid.cell(r, QStringLiteral("纪念日")),
@@ -303,7 +301,8 @@ void TestComingDays::listShowsPhonesVisitsAndLastVisit()
     f.openBill(f.booking(room, QDateTime(QDate(2025, 6, 14), QTime(18, 0)), StateCode::Consuming, 11));
 
     RecordingGrid grid;
-    QCOMPARE(TServDayInfoObj().ListComingDays(grid, QDate(2025, 6, 14), QDate(2025, 6, 14), QDate(2025, 6, 21)), 2);
+    QVERIFY(TServDayInfoObj().ListComingDays(grid, QDate(2025, 6, 14), QDate(2025, 6, 14), QDate(2025, 6, 21)));
+    QCOMPARE(grid.rows.size(), qsizetype(2));
     QCOMPARE(grid.titles, (QStringList{"档案编号", "客户名称", "纪念日", "内容", "日期", "还有天数", "联系电话1", "联系电话2",
                                        "联系电话3", "消费次数", "最后消费"}));
     QCOMPARE(grid.rows[0], (QStringList{"11", "常客", "纪念日3", "店庆 6月15日", "2025-06-15", "1", "13911110000",

@@ -314,8 +314,9 @@ void TestSchema::eachStepFromPreviousVersion_data()
                             "TR_RESOUCE_GROUP_NEXT_TRIM_UPDATE", "TR_RESOURCE_TRIM_INSERT", "TR_RESOURCE_TRIM_UPDATE",
                             "TR_SERV_PHOTO_TRIM_INSERT", "TR_SERV_PHOTO_TRIM_UPDATE"};
     QTest::newRow("5: customers' month-day keys")
-        << 5 << QStringList{"IX_SERVICE_BIRTH_MONTH_DAY", "IX_SERVICE_PEC_ONE_MONTH_DAY", "IX_SERVICE_PEC_TWO_MONTH_DAY",
-                            "IX_SERVICE_PEC_THREE_MONTH_DAY", "TR_SERVICE_MONTH_DAY_INSERT", "TR_SERVICE_MONTH_DAY_UPDATE"};
+        << 5 << QStringList{"IX_BILL_ACCOUNT_BILL_ID_GROUP_FLAG", "IX_DESTINE_SERV_ID_PAY_STATE", "IX_SERVICE_BIRTH_MONTH_DAY",
+                            "IX_SERVICE_PEC_ONE_MONTH_DAY", "IX_SERVICE_PEC_TWO_MONTH_DAY", "IX_SERVICE_PEC_THREE_MONTH_DAY",
+                            "TR_SERVICE_MONTH_DAY_INSERT", "TR_SERVICE_MONTH_DAY_UPDATE"};
 }
 
 void TestSchema::eachStepFromPreviousVersion()

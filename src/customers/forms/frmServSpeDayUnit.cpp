@@ -175,9 +175,8 @@ void TfrmServSpeDay::spbQueryClick()
         return;
     }
     listed = true;
-    const std::optional<int> count = TServDayInfoObj().ListComingDays(*SG_Days, appClock().today(), first, last);
-    if (count)
-        labCount->setText(QStringLiteral("共%1个纪念日").arg(*count));
+    if (TServDayInfoObj().ListComingDays(*SG_Days, appClock().today(), first, last))
+        labCount->setText(QStringLiteral("共%1个纪念日").arg(SG_Days->isEmpty() ? 0 : SG_Days->RowCount() - 1));
 }
 
 int TfrmServSpeDay::chosenRowCustomer()

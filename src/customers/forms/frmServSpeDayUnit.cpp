@@ -191,7 +191,7 @@ int TfrmServSpeDay::chosenRowCustomer()
 void TfrmServSpeDay::spbHistoryClick()
 {
     if (const int servId = chosenRowCustomer()) {
-        TfrmConsumeHistory history(this);
+        TfrmConsumeHistory history(window());
         history.ShowConsumeHistory(servId);
     }
 }
@@ -199,7 +199,7 @@ void TfrmServSpeDay::spbHistoryClick()
 void TfrmServSpeDay::spbCommentClick()
 {
     if (const int servId = chosenRowCustomer()) {
-        TfrmServComment comments(this);
+        TfrmServComment comments(window());
         comments.ShowComments(QStringLiteral("0"), servId);
     }
 }
@@ -207,7 +207,7 @@ void TfrmServSpeDay::spbCommentClick()
 void TfrmServSpeDay::spbPhotoClick()
 {
     if (const int servId = chosenRowCustomer()) {
-        TfrmServImage photos(this);
+        TfrmServImage photos(window());
         photos.ShowPhotos(servId);
     }
 }

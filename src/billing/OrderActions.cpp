@@ -4,10 +4,9 @@
 #include "ConsumeClassUnit.h"
 #include "ResourceClassUnit.h"
 #include "StateCodes.h"
-#include "UnitDataConnPool.h"
+#include "UnitOfWork.h"
 #include "f_Public.h"
 
-#include "HeldMessages.h"
 
 #include <cmath>
 #include <functional>
@@ -68,23 +67,11 @@ std::optional<bool> settled(int destineId)
 
 const QString SettledText = QStringLiteral("已经结过账！");
 
-// Runs the steps of one unit of work in a transaction that takes the write lock first, and
-// commits when they are done. The boxes of statements that fail are held until the transaction
-// has ended; std::nullopt from the steps (a failed step) gives the failure text.
+// One unit of work (RunUnitOfWork); a failed step gives the failure text.
 TOrderResult runUnit(const QString &failureText, const std::function<std::optional<TOrderResult>()> &steps)
 {
-    HeldMessages held; // declared before the guard: outlives the transaction
-    std::optional<TOrderResult> result;
-    {
-        TransactionGuard guard;
-        if (guard.beganOrSay()) {
-            result = steps();
-            if (result && result->done && !guard.commitOrSay())
-                result.reset();
-        }
-    }
-    held.release();
-    return result ? *result : failed(failureText);
+    return RunUnitOfWork<TOrderResult>(steps, [](const TOrderResult &result) { return result.done; })
+        .value_or(failed(failureText));
 }
 
 // The party's bill must not have been settled since the window opened: the refusal, or

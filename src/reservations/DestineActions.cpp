@@ -5,11 +5,10 @@
 
 #include "AuditLog.h"
 #include "StateCodes.h"
-#include "UnitDataConnPool.h"
+#include "UnitOfWork.h"
 
 #include "AppState.h"
 #include "Clock.h"
-#include "HeldMessages.h"
 
 #include <functional>
 
@@ -43,19 +42,8 @@ using Steps = std::function<std::optional<DestineActionResult>()>;
 
 DestineActionResult runUnit(const QString &failureText, const Steps &steps)
 {
-    // Declared before the guard, so the held boxes are shown after the rollback or commit.
-    HeldMessages held;
-    std::optional<DestineActionResult> result;
-    {
-        TransactionGuard guard;
-        if (guard.beganOrSay()) {
-            result = steps();
-            if (result && result->done() && !guard.commitOrSay())
-                result.reset();
-        }
-    }
-    held.release();
-    return result ? *result : failed(failureText);
+    return RunUnitOfWork<DestineActionResult>(steps, [](const DestineActionResult &result) { return result.done(); })
+        .value_or(failed(failureText));
 }
 
 // The reservation must still be as the user saw it: a paid one says so, any other change fails.

@@ -6,11 +6,10 @@
 
 #include "AuditLog.h"
 #include "StateCodes.h"
-#include "UnitDataConnPool.h"
+#include "UnitOfWork.h"
 
 #include "AppState.h"
 #include "Clock.h"
-#include "HeldMessages.h"
 
 #include <functional>
 
@@ -29,23 +28,11 @@ TCheckoutResult refused(const QString &text, CheckoutRefusal refusal = CheckoutR
     return result;
 }
 
-// Runs the steps of one unit of work in a transaction that takes the write lock first, and
-// commits when they are done. The boxes of statements that fail are held until the transaction
-// has ended; std::nullopt from the steps (a failed step) gives the failure text.
+// One unit of work (RunUnitOfWork); a failed step gives the failure text.
 TCheckoutResult runUnit(const QString &failureText, const std::function<std::optional<TCheckoutResult>()> &steps)
 {
-    HeldMessages held; // declared before the guard: outlives the transaction
-    std::optional<TCheckoutResult> result;
-    {
-        TransactionGuard guard;
-        if (guard.beganOrSay()) {
-            result = steps();
-            if (result && result->done && !guard.commitOrSay())
-                result.reset();
-        }
-    }
-    held.release();
-    return result ? *result : refused(failureText);
+    return RunUnitOfWork<TCheckoutResult>(steps, [](const TCheckoutResult &result) { return result.done; })
+        .value_or(refused(failureText));
 }
 
 TCheckoutResult done(const QString &text, const TCheckoutAmounts &amounts = {})

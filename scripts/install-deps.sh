@@ -14,7 +14,7 @@ run_packages=(
   libqt6sql6-sqlite libsqlite3-dev sqlite3 libicu-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev libsodium-dev
   fonts-noto-cjk
-  libqt6sql6-psql postgresql-client
+  libqt6sql6-psql postgresql-client libpq-dev
 )
 package_packages=(dpkg-dev)
 test_packages=(

@@ -1,6 +1,7 @@
 #include "Dialect.h"
 
 #include "StartupCheck.h"
+#include "StatementCache.h"
 #include "UnitDataConnPool.h"
 #include "ZhCollation.h"
 
@@ -197,6 +198,11 @@ QStringList SqliteDialect::bulkLoadStatements() const
     // A side file until it is complete: a crash loses nothing that matters, so nothing is
     // synced, and a year's pages stay in memory rather than spilling to the log.
     return {QStringLiteral("PRAGMA cache_size=-262144"), QStringLiteral("PRAGMA synchronous=OFF")};
+}
+
+std::unique_ptr<StatementCache> SqliteDialect::createStatementCache(const QSqlDatabase &db) const
+{
+    return std::make_unique<SqliteStatementCache>(db);
 }
 
 bool SqliteDialect::installZhOrder(QSqlDatabase &db, QString *error) const

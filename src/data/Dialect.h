@@ -12,6 +12,7 @@ class DatabaseServer;
 class DbConnection;
 struct DeskChange;
 class QSqlDatabase;
+class StatementCache;
 struct StartupProblem;
 
 // Everything that differs between database engines lives here, selected once (by the server the
@@ -82,6 +83,8 @@ public:
     virtual std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const = 0;
 
     // ---- Statements and their results.
+    // The prepared statements of a connection just opened (StatementCache.h).
+    virtual std::unique_ptr<StatementCache> createStatementCache(const QSqlDatabase &db) const = 0;
     // A statement of the record SQL as this engine runs it (the pinyin sort key below).
     virtual QString adaptStatement(const QString &sql) const { return sql; }
     // The name of a result column as the program knows it. Record SQL writes names in upper case
@@ -156,6 +159,7 @@ public:
     bool prepareConnection(QSqlDatabase &db, Access access, QString *error) const override;
     QStringList beginWriteTransaction() const override { return {QStringLiteral("BEGIN IMMEDIATE")}; }
     QStringList bulkLoadStatements() const override;
+    std::unique_ptr<StatementCache> createStatementCache(const QSqlDatabase &db) const override;
     bool installZhOrder(QSqlDatabase &db, QString *error) const override;
     // Every commit changes the file's data version, which the other connections watch: there is
     // nothing to send, and no keys travel.
@@ -216,6 +220,10 @@ public:
     bool prepareConnection(QSqlDatabase &db, Access access, QString *error) const override;
     QStringList beginWriteTransaction() const override;
     QStringList bulkLoadStatements() const override;
+    // Statements run through libpq on the driver's connection: a reused statement is prepared
+    // on the server once, a statement planned per call goes as an unnamed one; either is one
+    // round trip with its values bound (PostgresStatements.cpp).
+    std::unique_ptr<StatementCache> createStatementCache(const QSqlDatabase &db) const override;
     QString adaptStatement(const QString &sql) const override;
     QString fieldName(const QString &reported) const override;
     bool installZhOrder(QSqlDatabase &db, QString *error) const override;

@@ -2,6 +2,7 @@
 
 #include "ChangeFeed.h"
 #include "Dialect.h"
+#include "StatementCache.h"
 
 #include "AppState.h"
 #include "Messages.h"
@@ -56,6 +57,7 @@ bool DbConnection::open()
         db.close();
         return false;
     }
+    cache = dialect().createStatementCache(db);
     error.clear();
     if (feed)
         feed->connectionOpened();
@@ -64,6 +66,10 @@ bool DbConnection::open()
 
 void DbConnection::close()
 {
+    if (cache) {
+        closedTrips += cache->roundTrips();
+        cache.reset();
+    }
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen()) {
         if (feed)
@@ -92,6 +98,7 @@ bool DbConnection::beginTrans()
     QSqlQuery begin(database());
     const QStringList statements = dialect().beginWriteTransaction();
     for (qsizetype i = 0; i < statements.size(); ++i) {
+        countRoundTrips();
         if (begin.exec(statements.at(i)))
             continue;
         error = begin.lastError().text();
@@ -112,6 +119,7 @@ bool DbConnection::commitTrans()
     // Sent as the unit's last statement: the other desks hear of it exactly when it commits.
     if (!announced.isEmpty() && !dialect().announceChange(db, announced, &error))
         return false;
+    countRoundTrips();
     if (!db.commit()) {
         error = db.lastError().text();
         return false;
@@ -128,6 +136,7 @@ bool DbConnection::rollbackTrans()
     transactionOpen = false;
     announced = DeskChange();
     QSqlDatabase db = database();
+    countRoundTrips();
     if (!db.rollback()) {
         error = db.lastError().text();
         return false;
@@ -153,6 +162,17 @@ ChangeFeed &DbConnection::changeFeed()
     if (!feed)
         feed = std::make_unique<ChangeFeed>(*this);
     return *feed;
+quint64 DbConnection::roundTrips() const
+{
+    return closedTrips + (cache ? cache->roundTrips() : 0);
+}
+
+void DbConnection::countRoundTrips(int n)
+{
+    if (cache)
+        cache->countRoundTrips(n);
+    else
+        closedTrips += quint64(n);
 }
 
 QSqlDatabase DbConnection::database() const

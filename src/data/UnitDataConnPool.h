@@ -10,6 +10,7 @@
 #include <memory>
 
 class ChangeFeed;
+class StatementCache;
 
 // The program's one database connection (ADOConnMain's role). Every statement and every
 // transaction of the program runs on it.
@@ -50,6 +51,11 @@ public:
     ChangeFeed &changeFeed();
 
     QSqlDatabase database() const;
+    // The prepared statements of the open connection; null while it is closed.
+    StatementCache *statements() const { return cache.get(); }
+    // Statements and transaction commands sent so far (each one round trip to a server).
+    quint64 roundTrips() const;
+    void countRoundTrips(int n = 1);
     DatabaseServer &server() const { return dbServer; }
     const Dialect &dialect() const { return dbServer.dialect(); }
 
@@ -63,6 +69,8 @@ private:
     bool transactionOpen = false;
     DeskChange announced; // by the open unit of work
     std::unique_ptr<ChangeFeed> feed;
+    std::unique_ptr<StatementCache> cache;
+    quint64 closedTrips = 0; // of the connection's earlier openings
 };
 
 // The data module: created first at program start, it holds the connection.

@@ -27,51 +27,28 @@ TPublic::TPublic(DbConnection &connection)
 
 void TPublic::ResetQuery()
 {
-    query = QSqlQuery(conn.database());
+    lease.reset(QSqlQuery(conn.database()));
 }
 
-bool TPublic::run(QSqlQuery &target, const QString &sql, const SqlParams &params)
+bool TPublic::run(StatementLease &target, const QString &sql, const SqlParams &params, bool ownQuery)
 {
     error.clear();
     if (!conn.ensureOpen()) {
         error = conn.lastError();
         return false;
     }
-    target = QSqlQuery(conn.database());
-    target.setForwardOnly(forward);
-    const QString statement = conn.dialect().adaptStatement(sql);
-    // A statement without values runs as it is: PostgreSQL prepares only queries and writes, not
-    // the schema's statements.
-    if (placeholderNames(statement).isEmpty()) {
-        if (!target.exec(statement)) {
-            error = target.lastError().text();
-            return false;
-        }
-        return true;
-    }
-    if (!target.prepare(statement)) {
-        error = target.lastError().text();
-        return false;
-    }
-    QStringList missing;
-    if (!bindParams(target, statement, params, &missing)) {
-        error = QStringLiteral("缺少参数的值: ") + missing.join(QStringLiteral(", "));
-        return false;
-    }
-    if (!target.exec()) {
-        error = target.lastError().text();
-        return false;
-    }
-    return true;
+    StatementOptions how = options;
+    how.ownQuery = ownQuery;
+    return conn.statements()->run(sql, params, how, target, &error);
 }
 
 // Shows the statement's error box and leaves the failed query closed and empty.
-void TPublic::fail(QSqlQuery &target, const QString &message, const QString &sql)
+void TPublic::fail(StatementLease &target, const QString &message, const QString &sql)
 {
     if (error.trimmed().isEmpty())
         error = conn.lastError();
     qWarning("SQL error: %s\n%s", qPrintable(error), qPrintable(sql));
-    target = QSqlQuery(conn.database());
+    target.reset(QSqlQuery(conn.database()));
     if (quiet)
         return;
     QString text = message + QLatin1Char('\n') + sql;
@@ -82,19 +59,18 @@ void TPublic::fail(QSqlQuery &target, const QString &message, const QString &sql
 
 bool TPublic::OpenQuery(const QString &sql, const SqlParams &params)
 {
-    ResetQuery();
-    if (run(query, sql, params))
+    if (run(lease, sql, params))
         return true;
-    fail(query, QueryFailed, sql);
+    fail(lease, QueryFailed, sql);
     return false;
 }
 
 bool TPublic::ExecSQL(const QString &sql, const SqlParams &params)
 {
-    ResetQuery();
+    lease.release();
     for (const QString &statement : splitBatch(sql)) {
-        if (!run(query, statement, params)) {
-            fail(query, StatementFailed, sql);
+        if (!run(lease, statement, params)) {
+            fail(lease, StatementFailed, sql);
             return false;
         }
     }
@@ -104,35 +80,10 @@ bool TPublic::ExecSQL(const QString &sql, const SqlParams &params)
 bool TPublic::ExecSQLRepeated(const QString &sql, qsizetype count,
                               const std::function<SqlParams(qsizetype)> &paramsOf)
 {
-    ResetQuery();
-    error.clear();
-    if (!conn.ensureOpen()) {
-        error = conn.lastError();
-        fail(query, StatementFailed, sql);
-        return false;
-    }
-    if (!query.prepare(sql)) {
-        error = query.lastError().text();
-        fail(query, StatementFailed, sql);
-        return false;
-    }
-    const QStringList names = placeholderNames(sql);
+    lease.release();
     for (qsizetype i = 0; i < count; ++i) {
-        const SqlParams params = paramsOf(i);
-        QStringList missing;
-        for (const QString &name : names) {
-            const auto found = params.constFind(name);
-            if (found == params.constEnd())
-                missing.append(name);
-            else
-                query.bindValue(QLatin1Char(':') + name, *found);
-        }
-        if (!missing.isEmpty())
-            error = QStringLiteral("缺少参数的值: ") + missing.join(QStringLiteral(", "));
-        else if (!query.exec())
-            error = query.lastError().text();
-        if (!error.isEmpty()) {
-            fail(query, StatementFailed, sql);
+        if (!run(lease, sql, paramsOf(i))) {
+            fail(lease, StatementFailed, sql);
             return false;
         }
     }
@@ -141,18 +92,19 @@ bool TPublic::ExecSQLRepeated(const QString &sql, qsizetype count,
 
 std::unique_ptr<QSqlQuery> TPublic::OpenNewQuery(const QString &sql, const SqlParams &params)
 {
-    auto newQuery = std::make_unique<QSqlQuery>(conn.database());
-    if (!run(*newQuery, sql, params))
-        fail(*newQuery, QueryFailed, sql);
-    return newQuery;
+    StatementLease own;
+    if (!run(own, sql, params, true))
+        fail(own, QueryFailed, sql);
+    return std::make_unique<QSqlQuery>(own.takeOwn());
 }
 
 std::optional<QVariant> TPublic::value(const QString &sql, const SqlParams &params)
 {
     if (!OpenQuery(sql, params))
         return std::nullopt;
+    QSqlQuery &query = Query();
     const QVariant first = query.next() ? query.value(0) : QVariant();
-    query.finish();
+    lease.finish();
     return first;
 }
 
@@ -168,7 +120,7 @@ std::optional<bool> TPublic::exists(const QString &sql, const SqlParams &params)
 {
     if (!OpenQuery(sql, params))
         return std::nullopt;
-    const bool any = query.next();
-    query.finish();
+    const bool any = Query().next();
+    lease.finish();
     return any;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SqlParams.h"
+#include "StatementCache.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -16,6 +17,8 @@ class DbConnection;
 // (SqlParams); a placeholder without a value fails the statement. No error leaves it: a failed
 // statement shows one error box (the action's sentence, the statement, the database's own text
 // below) and the caller sees false, an empty result or std::nullopt.
+// A statement text is prepared once per connection and kept (StatementCache): later calls only
+// bind and run it.
 class TPublic {
 public:
     TPublic();
@@ -33,11 +36,13 @@ public:
     std::unique_ptr<QSqlQuery> OpenNewQuery(const QString &sql, const SqlParams &params = {});
     void ResetQuery();
 
-    QSqlQuery &Query() { return query; }
-    const QSqlQuery &Query() const { return query; }
+    QSqlQuery &Query() { return lease.query(); }
+    const QSqlQuery &Query() const { return lease.query(); }
 
     // Reading every row of a large result once is faster without the query caching it.
-    void setForwardOnly(bool forwardOnly) { forward = forwardOnly; }
+    void setForwardOnly(bool forwardOnly) { options.forwardOnly = forwardOnly; }
+    // How the server plans the statements that follow (StatementCache.h); unset: by their text.
+    void setPlan(std::optional<StatementPlan> plan) { options.plan = plan; }
     // A quiet statement shows no box (the failure is logged); for callers that show a message of
     // their own, such as the login window.
     void setQuiet(bool isQuiet) { quiet = isQuiet; }
@@ -54,12 +59,12 @@ public:
     QString lastError() const { return error; }
 
 private:
-    bool run(QSqlQuery &target, const QString &sql, const SqlParams &params);
-    void fail(QSqlQuery &target, const QString &message, const QString &sql);
+    bool run(StatementLease &target, const QString &sql, const SqlParams &params, bool ownQuery = false);
+    void fail(StatementLease &target, const QString &message, const QString &sql);
 
     DbConnection &conn;
-    QSqlQuery query;
+    StatementLease lease;
     QString error;
-    bool forward = false;
+    StatementOptions options;
     bool quiet = false;
 };

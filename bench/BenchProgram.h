@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -111,6 +112,49 @@ private:
     QString name;
     QString argument;
     std::unique_ptr<TDataConnPool> module;
+};
+
+// Counts the round trips to the database (statements and transaction commands sent) of a
+// benchmark's iterations and reports them per iteration as the counter "roundTrips": a server
+// on another PC pays its network's delay for each. On a PostgreSQL server on this machine it
+// also reports the CPU time the server's process for the connection spent per iteration
+// ("serverCpuMs", from /proc), which a busy machine disturbs far less than the time on the clock.
+class RoundTrips {
+public:
+    RoundTrips()
+    {
+        if (mainConnection().dialect().engine() == DatabaseEngine::Postgres) {
+            TPublic sql;
+            schedstat = QStringLiteral("/proc/%1/schedstat")
+                            .arg(sql.intValue(QStringLiteral("SELECT pg_backend_pid()")).value_or(0));
+            serverStart = serverNanoseconds();
+        }
+        start = mainConnection().roundTrips();
+    }
+    void report(benchmark::State &state) const
+    {
+        state.counters["roundTrips"] = benchmark::Counter(double(mainConnection().roundTrips() - start),
+                                                          benchmark::Counter::kAvgIterations);
+        if (serverStart >= 0)
+            state.counters["serverCpuMs"] = benchmark::Counter(double(serverNanoseconds() - serverStart) / 1e6,
+                                                               benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    // Nanoseconds on a CPU of the server's process; -1 when it cannot be read (another machine).
+    qint64 serverNanoseconds() const
+    {
+        QFile file(schedstat);
+        if (schedstat.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return -1;
+        bool ok = false;
+        const qint64 ns = file.readLine().split(' ').value(0).toLongLong(&ok);
+        return ok ? ns : -1;
+    }
+
+    quint64 start = 0;
+    QString schedstat;
+    qint64 serverStart = -1;
 };
 
 // The forms' query pool on the program's connection, for the benchmarks that open forms.

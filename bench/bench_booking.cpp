@@ -8,7 +8,6 @@
 #include "frmDestineUnit.h"
 
 #include "PayBillClassUnit.h"
-#include "RoomClassUnit.h"
 #include "ServiceClassUnit.h"
 
 #include "AppState.h"
@@ -43,7 +42,7 @@ bool findRegular()
         return false;
     regular.servId = sql.Query().value(0).toInt();
     regular.phone = sql.Query().value(1).toString();
-    regular.visits = TPayBillInfoObj().CountPaidVisits(regular.servId).value_or(0);
+    regular.visits = TPayBillInfoObj().GetCustomerFigures(regular.servId).value_or(TCustomerFigures()).visits;
     return !regular.phone.isEmpty() && regular.visits > 0;
 }
 
@@ -51,16 +50,13 @@ void BM_PhoneExitLookupAndFigures(benchmark::State &state)
 {
     TServiceInfoObj services;
     TPayBillInfoObj payments;
-    TRoomInfo rooms;
     TService customer;
+    const RoundTrips trips;
     for (auto _ : state) {
         services.GetServiceByPhone(regular.phone, customer);
-        benchmark::DoNotOptimize(payments.CountPaidVisits(customer.SERV_ID).value());
-        benchmark::DoNotOptimize(payments.GetTotalConsumption(customer.SERV_ID).value());
-        benchmark::DoNotOptimize(payments.GetLastConsumption(customer.SERV_ID).value());
-        benchmark::DoNotOptimize(rooms.GetLastRoomName(customer.SERV_ID).value());
-        benchmark::DoNotOptimize(services.ServiceExistsByPhone(regular.phone).value());
+        benchmark::DoNotOptimize(payments.GetCustomerFigures(customer.SERV_ID).value());
     }
+    trips.report(state);
     state.counters["visits"] = regular.visits;
     state.counters["found"] = customer.SERV_ID == regular.servId;
 }
@@ -74,10 +70,12 @@ void BM_PhoneExitThroughTheForm(benchmark::State &state)
     auto *phone = form.findChild<QLineEdit *>(QStringLiteral("edtPhone"));
     auto *servId = form.findChild<QLineEdit *>(QStringLiteral("edtServID"));
     const QString number = state.range(0) == 0 ? regular.phone : QStringLiteral("19999999999");
+    const RoundTrips trips;
     for (auto _ : state) {
         phone->setText(QStringLiteral("1") + number);
         form.edtPhoneExit();
     }
+    trips.report(state);
     state.counters["found"] = servId->text().toInt() == regular.servId;
 }
 BENCHMARK(BM_PhoneExitThroughTheForm)->ArgName("unknown")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

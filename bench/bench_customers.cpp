@@ -45,8 +45,10 @@ void BM_SearchByPhone(benchmark::State &state)
     TServiceInfoObj services;
     TServiceSearch search;
     search.phone1 = samplePhone;
+    const RoundTrips trips;
     for (auto _ : state)
         services.SearchServices(search, grid);
+    trips.report(state);
     state.counters["rows"] = grid.model()->rowCount();
     state.counters["customers"] = customerCount;
 }
@@ -60,8 +62,10 @@ void BM_SearchByNamePrefix(benchmark::State &state)
     TServiceInfoObj services;
     TServiceSearch search;
     search.name = state.range(0) == 1 ? sampleSurname : sampleSurname + QStringLiteral("伟");
+    const RoundTrips trips;
     for (auto _ : state)
         services.SearchServices(search, grid);
+    trips.report(state);
     state.counters["rows"] = grid.model()->rowCount();
     state.counters["customers"] = customerCount;
 }

@@ -37,8 +37,10 @@ void BM_DestineListRefresh(benchmark::State &state)
     TfrmDestineList list;
     list.resize(1280, 800);
     list.OpenDestineList(QStringLiteral("1"));
+    const RoundTrips trips;
     for (auto _ : state)
         list.Timer1Timer();
+    trips.report(state);
 }
 BENCHMARK(BM_DestineListRefresh)->Arg(12)->Arg(18)->Unit(benchmark::kMillisecond);
 

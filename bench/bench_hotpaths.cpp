@@ -61,8 +61,10 @@ void BM_CustomerLookupByPhone(benchmark::State &state)
 {
     TServiceInfoObj services;
     TService customer;
+    const RoundTrips trips;
     for (auto _ : state)
         services.GetServiceByPhone(sample.phone, customer);
+    trips.report(state);
     state.counters["found"] = customer.SERV_ID == sample.servId;
 }
 BENCHMARK(BM_CustomerLookupByPhone)->Unit(benchmark::kMillisecond);
@@ -71,12 +73,11 @@ void BM_CustomerHistoryFigures(benchmark::State &state)
 {
     TPayBillInfoObj payments;
     int visits = 0;
+    const RoundTrips trips;
     for (auto _ : state) {
-        visits = payments.CountPaidVisits(sample.servId).value();
-        benchmark::DoNotOptimize(payments.GetLastConsumption(sample.servId).value());
-        benchmark::DoNotOptimize(payments.GetMaxConsumption(sample.servId).value());
-        benchmark::DoNotOptimize(payments.GetTotalConsumption(sample.servId).value());
+        visits = payments.GetCustomerFigures(sample.servId).value().visits;
     }
+    trips.report(state);
     state.counters["visits"] = visits;
 }
 BENCHMARK(BM_CustomerHistoryFigures)->Unit(benchmark::kMillisecond);
@@ -88,11 +89,13 @@ void BM_DailyReport(benchmark::State &state)
     TBillAccountInfoObj accounts;
     TPayBillInfoObj payments;
     const QDate day = sample.lastDay.addDays(-1);
+    const RoundTrips trips;
     for (auto _ : state) {
         bills.ListSoldLines(grid, day, day);
         benchmark::DoNotOptimize(accounts.ComputeChargesInRange(day, day).value());
         benchmark::DoNotOptimize(payments.SumPayments(PaymentSumMode::Days, day, day, QString()).value());
     }
+    trips.report(state);
     state.counters["lines"] = grid.model()->rowCount();
 }
 BENCHMARK(BM_DailyReport)->Unit(benchmark::kMillisecond);
@@ -120,11 +123,13 @@ struct MonthlyReport {
 void BM_MonthlyReport(benchmark::State &state)
 {
     MonthlyReport report;
+    const RoundTrips trips;
     for (auto _ : state) {
         report.soldLines();
         report.goods();
         report.paymentSums();
     }
+    trips.report(state);
     state.counters["lines"] = report.grid.model()->rowCount();
 }
 BENCHMARK(BM_MonthlyReport)->Unit(benchmark::kMillisecond);
@@ -133,6 +138,7 @@ BENCHMARK(BM_MonthlyReport)->Unit(benchmark::kMillisecond);
 void BM_MonthlyReportParts(benchmark::State &state)
 {
     MonthlyReport report;
+    const RoundTrips trips;
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0: report.soldLines(); break;
@@ -141,6 +147,7 @@ void BM_MonthlyReportParts(benchmark::State &state)
         default: report.shownSoldLines();
         }
     }
+    trips.report(state);
 }
 BENCHMARK(BM_MonthlyReportParts)->ArgName("soldLines0charges1payments2shownSoldLines3")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
@@ -149,8 +156,10 @@ void BM_CustomerListIntoGrid(benchmark::State &state)
     TSumGrid grid;
     grid.resize(1200, 700);
     TServiceInfoObj services;
+    const RoundTrips trips;
     for (auto _ : state)
         services.ListServices(grid);
+    trips.report(state);
     state.counters["rows"] = grid.model()->rowCount();
 }
 BENCHMARK(BM_CustomerListIntoGrid)->Unit(benchmark::kMillisecond)->Iterations(5);

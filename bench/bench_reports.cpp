@@ -41,10 +41,12 @@ bool findLastDay()
 void runStatistics(QWidget &form, benchmark::State &state)
 {
     auto *button = form.findChild<QPushButton *>(QStringLiteral("spbSta"));
+    const RoundTrips trips;
     for (auto _ : state) {
         button->click();
         form.repaint();
     }
+    trips.report(state);
     auto *grid = form.findChild<TSumGrid *>(QStringLiteral("SG_Sta"));
     state.counters["lines"] = grid->RowCount() - 2;
     state.counters["chartValues"] = form.findChild<TReportChart *>()->shownValues().value(0).size();

@@ -34,11 +34,13 @@ void BM_RoomUseStateRefresh(benchmark::State &state)
     setHour(state);
     const MealSlot slot = DestineSlot::ofHour(int(state.range(0)));
     RecordingGrid grid;
+    const RoundTrips trips;
     for (auto _ : state) {
         TDestineInfoObj destines;
         destines.MarkDestinedRooms();
         destines.ShowRoomUseState(grid, 0, slot, SampleToday, RoomTypeFilter::AllTypes);
     }
+    trips.report(state);
     state.counters["rooms"] = double(grid.rows.size());
 }
 BENCHMARK(BM_RoomUseStateRefresh)->Arg(12)->Arg(18)->Unit(benchmark::kMillisecond);
@@ -49,8 +51,10 @@ void BM_BoardTimerRefresh(benchmark::State &state)
     TfrmRoomListNew board;
     board.resize(1280, 800);
     board.OpenRoomBoard(QStringLiteral("1"));
+    const RoundTrips trips;
     for (auto _ : state)
         board.timeUpdateRoomTimer();
+    trips.report(state);
 }
 BENCHMARK(BM_BoardTimerRefresh)->Arg(12)->Arg(18)->Unit(benchmark::kMillisecond);
 
@@ -58,10 +62,12 @@ void BM_DestineListToday(benchmark::State &state)
 {
     setHour(state);
     RecordingGrid grid;
+    const RoundTrips trips;
     for (auto _ : state) {
         TDestineInfoObj destines;
         destines.ShowDestineList(grid, 0, MealSlot::WholeDay, SampleToday);
     }
+    trips.report(state);
     state.counters["rows"] = double(grid.rows.size());
 }
 BENCHMARK(BM_DestineListToday)->Arg(12)->Unit(benchmark::kMillisecond);
@@ -70,9 +76,11 @@ void BM_CheckDestineSlot(benchmark::State &state)
 {
     setHour(state);
     TDestineInfoObj destines;
+    const RoundTrips trips;
     for (auto _ : state)
         benchmark::DoNotOptimize(destines.CheckDestineSlot(1, QStringLiteral("room"),
                                                            QDateTime(SampleToday.addDays(1), QTime(18, 0))));
+    trips.report(state);
 }
 BENCHMARK(BM_CheckDestineSlot)->Arg(12)->Unit(benchmark::kMicrosecond);
 

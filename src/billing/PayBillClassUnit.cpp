@@ -14,12 +14,6 @@ using namespace BillingSql;
 
 namespace {
 
-std::optional<double> doubleOrZero(const std::optional<QVariant> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return value->isValid() ? value->toDouble() : 0.0;
-}
 
 SqlParams customerParams(int servId)
 {
@@ -114,42 +108,34 @@ std::optional<QString> TPayBillInfoObj::GetPayMethodNameOfBill(int billId)
     return name->toString();
 }
 
-std::optional<int> TPayBillInfoObj::CountPaidVisits(int servId)
+std::optional<TCustomerFigures> TPayBillInfoObj::GetCustomerFigures(int servId)
 {
-    return sql.intValue(QStringLiteral("SELECT COUNT(*)") + PaidVisitJoins
-                            + QStringLiteral(" WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
-                        customerParams(servId));
-}
-
-std::optional<double> TPayBillInfoObj::GetTotalConsumption(int servId)
-{
-    return doubleOrZero(sql.value(QStringLiteral("SELECT SUM(P.DUE_CHARGE)") + PaidVisitJoins
-                                       + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = A.BILL_ID"
-                                                        " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
-                                   customerParams(servId)));
-}
-
-std::optional<double> TPayBillInfoObj::GetMaxConsumption(int servId)
-{
-    // The payment rows are found through the account, so a host is credited with what his whole
-    // combined checkout came to.
-    return doubleOrZero(sql.value(QStringLiteral("SELECT MAX(P.DUE_CHARGE)") + PaidVisitJoins
-                                       + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT"
-                                                        " JOIN SERVICE S ON S.SERV_ID = D.SERV_ID"
-                                                        " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"),
-                                   customerParams(servId)));
-}
-
-std::optional<double> TPayBillInfoObj::GetLastConsumption(int servId)
-{
-    // The latest visit among those that count as visits: a latest reservation that was merged
-    // into another room's bill is not the customer's own consumption.
-    return doubleOrZero(sql.value(QStringLiteral("SELECT P.DUE_CHARGE") + PaidVisitJoins
-                                       + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT"
-                                                        " JOIN SERVICE S ON S.SERV_ID = D.SERV_ID"
-                                                        " WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid"
-                                                        " ORDER BY D.DESTINE_ID DESC, P.ROW_ID LIMIT 1"),
-                                   customerParams(servId)));
+    // The payment rows of the largest and the latest are found through the account, so a host
+    // is credited with what his whole combined checkout came to.
+    const QString paid = QStringLiteral(" WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid");
+    const QString byAccount =
+        QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT JOIN SERVICE S ON S.SERV_ID = D.SERV_ID");
+    if (!sql.OpenQuery(QStringLiteral("SELECT (SELECT COUNT(*)") + PaidVisitJoins + paid + QStringLiteral(") AS VISITS, "
+                           "(SELECT SUM(P.DUE_CHARGE)") + PaidVisitJoins
+                           + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = A.BILL_ID") + paid + QStringLiteral(") AS TOTAL, "
+                           "(SELECT MAX(P.DUE_CHARGE)") + PaidVisitJoins + byAccount + paid + QStringLiteral(") AS LARGEST, "
+                           "(SELECT P.DUE_CHARGE") + PaidVisitJoins + byAccount + paid
+                           + QStringLiteral(" ORDER BY D.DESTINE_ID DESC, P.ROW_ID LIMIT 1) AS LAST, "
+                             "(SELECT R.ROOM_NAME FROM DESTINE R WHERE R.DESTINE_ID = (SELECT MAX(X.DESTINE_ID) "
+                             "FROM DESTINE X WHERE X.SERV_ID = :servId AND X.PAY_STATE = :paid)) AS LAST_ROOM"),
+                       customerParams(servId)))
+        return std::nullopt;
+    TCustomerFigures figures;
+    QSqlQuery &row = sql.Query();
+    if (row.next()) {
+        figures.visits = row.value(0).toInt();
+        figures.total = row.value(1).toDouble();
+        figures.largest = row.value(2).toDouble();
+        figures.last = row.value(3).toDouble();
+        figures.lastRoom = row.value(4).toString();
+    }
+    sql.Query().finish();
+    return figures;
 }
 
 QString TPayBillInfoObj::FigureText(double value)
@@ -159,18 +145,15 @@ QString TPayBillInfoObj::FigureText(double value)
 
 std::optional<TCustomerStats> TPayBillInfoObj::ShowCustomerStats(int servId, StatsMenu &menu)
 {
-    const std::optional<double> last = GetLastConsumption(servId);
-    const std::optional<int> count = last ? CountPaidVisits(servId) : std::nullopt;
-    const std::optional<double> total = count ? GetTotalConsumption(servId) : std::nullopt;
-    const std::optional<double> largest = total ? GetMaxConsumption(servId) : std::nullopt;
-    if (!largest)
+    const std::optional<TCustomerFigures> figures = GetCustomerFigures(servId);
+    if (!figures)
         return std::nullopt;
     TCustomerStats stats;
-    stats.Last = FigureText(*last);
-    stats.Count = QString::number(*count);
-    stats.Total = FigureText(*total);
-    stats.Average = *count < 1 ? QStringLiteral("0") : FigureText(stats.Total.toDouble() / *count);
-    stats.Largest = FigureText(*largest);
+    stats.Last = FigureText(figures->last);
+    stats.Count = QString::number(figures->visits);
+    stats.Total = FigureText(figures->total);
+    stats.Average = figures->visits < 1 ? QStringLiteral("0") : FigureText(stats.Total.toDouble() / figures->visits);
+    stats.Largest = FigureText(figures->largest);
 
     menu.clear();
     menu.addItem(QStringLiteral("最后消费额:") + stats.Last);

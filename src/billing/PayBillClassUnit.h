@@ -41,6 +41,16 @@ struct TPaymentSums {
     double DUE_CHARGE = 0;      // "实收费"
 };
 
+// A customer's history: his paid visits, what they came to, the amount due of the latest and
+// the largest, and the room of his latest paid reservation.
+struct TCustomerFigures {
+    int visits = 0;
+    double total = 0;
+    double last = 0;
+    double largest = 0;
+    QString lastRoom;
+};
+
 // A customer's figures as the statistics menu shows them.
 struct TCustomerStats {
     QString Last;
@@ -85,12 +95,11 @@ public:
     std::optional<QString> GetPayMethodNameOfBill(int billId);
 
     // A paid visit is a paid reservation of the customer whose bill was not merged into
-    // another room's: the host of a combined checkout gets the visit and its amount once.
-    std::optional<int> CountPaidVisits(int servId);
-    // The amount due of the customer's latest paid visit; 0 when none.
-    std::optional<double> GetLastConsumption(int servId);
-    std::optional<double> GetMaxConsumption(int servId);
-    std::optional<double> GetTotalConsumption(int servId);
+    // another room's: the host of a combined checkout gets the visit and its amount once; the
+    // largest amount is what his whole combined checkout came to. The latest visit is the
+    // latest reservation made among them (0 when none); the room is his latest paid
+    // reservation's, merged or not. One statement: a caller's lookup waits for it.
+    std::optional<TCustomerFigures> GetCustomerFigures(int servId);
     // Fills the menu with "最后消费额:", "平均消费额:", "最大消费额:" and "消费数:", pops it up and
     // returns the texts; nothing pops up when a figure could not be read.
     std::optional<TCustomerStats> ShowCustomerStats(int servId, StatsMenu &menu);

@@ -21,17 +21,6 @@ std::optional<int> TRoomInfo::GetBillRoomId(int billId)
         {{QStringLiteral("billId"), billId}});
 }
 
-std::optional<QString> TRoomInfo::GetLastRoomName(int servId)
-{
-    const std::optional<QVariant> name = query->Statement().value(QStringLiteral(
-        "SELECT ROOM_NAME FROM DESTINE WHERE DESTINE_ID = (SELECT MAX(DESTINE_ID) FROM DESTINE "
-        "WHERE SERV_ID = :servId AND PAY_STATE = :paid)"),
-        {{QStringLiteral("servId"), servId}, {QStringLiteral("paid"), StateCode::Paid}});
-    if (!name)
-        return std::nullopt;
-    return name->toString();
-}
-
 std::optional<bool> TRoomInfo::IsRoomInUse(int roomId)
 {
     return query->Statement().exists(QStringLiteral(

@@ -32,8 +32,6 @@ public:
 
     // The room of the bill's consumption record; 0 when the bill has none.
     std::optional<int> GetBillRoomId(int billId);
-    // The room of the customer's latest paid reservation; empty when there is none.
-    std::optional<QString> GetLastRoomName(int servId);
     // Whether the valid room is reserved or occupied.
     std::optional<bool> IsRoomInUse(int roomId);
     // 0 when the room is unknown.

@@ -865,14 +865,21 @@ void TestBilling::customerFiguresOfThreeVisits()
     const int room = shop.room("A1", shop.roomType("包间"));
     for (const auto &[day, due] : QList<QPair<QString, double>>{{"2026-03-01", 100}, {"2026-05-01", 300}, {"2026-04-01", 200}})
         shop.pay(shop.openBill(shop.reservation(7, "张三", day + " 18:00:00", room)), due);
-    // Not paid yet: no visit, whatever its payment row says.
-    shop.pay(shop.openBill(shop.reservation(7, "张三", "2026-06-01 18:00:00", room, "JF1")), 1000);
+    // Not paid yet: no visit, whatever its payment row says, and not his last room.
+    shop.pay(shop.openBill(shop.reservation(7, "张三", "2026-06-01 18:00:00", shop.room("B2", shop.roomType("大厅")), "JF1")),
+             1000);
 
     TPayBillInfoObj pay;
-    QCOMPARE(pay.CountPaidVisits(7).value(), 3);
-    QCOMPARE(pay.GetTotalConsumption(7).value(), 600.0);
-    QCOMPARE(pay.GetMaxConsumption(7).value(), 300.0);
-    QCOMPARE(pay.GetLastConsumption(7).value(), 200.0); // the latest reservation made, not the latest date
+    const TCustomerFigures figures = pay.GetCustomerFigures(7).value();
+    QCOMPARE(figures.visits, 3);
+    QCOMPARE(figures.total, 600.0);
+    QCOMPARE(figures.largest, 300.0);
+    QCOMPARE(figures.last, 200.0); // the latest reservation made, not the latest date
+    QCOMPARE(figures.lastRoom, QStringLiteral("A1"));
+    const TCustomerFigures none = pay.GetCustomerFigures(8).value();
+    QCOMPARE(none.visits, 0);
+    QCOMPARE(none.total + none.largest + none.last, 0.0);
+    QCOMPARE(none.lastRoom, QString());
 
     RecordingMenu menu;
     menu.items = {"old"};
@@ -912,15 +919,19 @@ void TestBilling::combinedCheckoutCountsTheHostOnce()
     shop.pay(guest, 500);
 
     TPayBillInfoObj pay;
-    QCOMPARE(pay.CountPaidVisits(1).value(), 1);
-    QCOMPARE(pay.GetTotalConsumption(1).value(), 500.0);
-    QCOMPARE(pay.GetMaxConsumption(1).value(), 500.0);
-    QCOMPARE(pay.GetLastConsumption(1).value(), 500.0);
-    QCOMPARE(pay.CountPaidVisits(2).value(), 1);
-    QCOMPARE(pay.GetTotalConsumption(2).value(), 80.0);
-    QCOMPARE(pay.GetMaxConsumption(2).value(), 80.0);
-    // Her latest reservation was merged into the host's bill: her last own visit counts.
-    QCOMPARE(pay.GetLastConsumption(2).value(), 80.0);
+    const TCustomerFigures hostFigures = pay.GetCustomerFigures(1).value();
+    QCOMPARE(hostFigures.visits, 1);
+    QCOMPARE(hostFigures.total, 500.0);
+    QCOMPARE(hostFigures.largest, 500.0);
+    QCOMPARE(hostFigures.last, 500.0);
+    const TCustomerFigures guestFigures = pay.GetCustomerFigures(2).value();
+    QCOMPARE(guestFigures.visits, 1);
+    QCOMPARE(guestFigures.total, 80.0);
+    QCOMPARE(guestFigures.largest, 80.0);
+    // Her latest reservation was merged into the host's bill: her last own visit counts. The
+    // room is the paid reservation made last, merged or not.
+    QCOMPARE(guestFigures.last, 80.0);
+    QCOMPARE(guestFigures.lastRoom, QStringLiteral("A3"));
 
     // Both bills carry the account's 500; the takings count it once, under the host's room.
     const TPaymentSums sums = pay.SumPayments(PaymentSumMode::Days, June10, June12, QString()).value();

@@ -543,8 +543,6 @@ void TestReservations::roomInfo()
     TRoomInfo rooms;
     QCOMPARE(rooms.GetBillRoomId(bill).value(), room);
     QCOMPARE(rooms.GetBillRoomId(999).value(), 0);
-    QCOMPARE(rooms.GetLastRoomName(7).value(), QStringLiteral("荷花厅"));
-    QCOMPARE(rooms.GetLastRoomName(8).value(), QString());
     QCOMPARE(rooms.GetRoomTypeId(room).value(), type);
     QCOMPARE(rooms.GetRoomTypeId(999).value(), 0);
 

@@ -338,6 +338,7 @@ void TDestineLinePanel::PhoneExit()
     const auto done = qScopeGuard([&] { exiting = wasExiting; });
 
     int servId = 0;
+    bool found = false; // a valid customer has the number
     if (chosen && chosen->number == number) {
         servId = chosen->servId;
     } else {
@@ -347,6 +348,7 @@ void TDestineLinePanel::PhoneExit()
             return;
         showCustomer(service);
         servId = service.SERV_ID;
+        found = servId > 0;
     }
     showHistory(servId);
 
@@ -356,7 +358,7 @@ void TDestineLinePanel::PhoneExit()
         edtMonth->setFocus();
         return;
     }
-    const std::optional<bool> known = TServiceInfoObj().ServiceExistsByPhone(number);
+    const std::optional<bool> known = found ? true : TServiceInfoObj().ServiceExistsByPhone(number);
     if (!known)
         return;
     if (*known) {
@@ -405,27 +407,19 @@ void TDestineLinePanel::showCustomer(const TService &service)
 
 void TDestineLinePanel::showHistory(int servId)
 {
-    int visits = 0;
-    double total = 0;
-    double last = 0;
     // Nobody has customer number 0: a caller without a file has no history to read.
+    TCustomerFigures figures;
     if (servId > 0) {
-        TPayBillInfoObj payments;
-        const std::optional<int> count = payments.CountPaidVisits(servId);
-        const std::optional<double> sum = count ? payments.GetTotalConsumption(servId) : std::nullopt;
-        const std::optional<double> latest = sum ? payments.GetLastConsumption(servId) : std::nullopt;
-        if (!latest)
+        const std::optional<TCustomerFigures> read = TPayBillInfoObj().GetCustomerFigures(servId);
+        if (!read)
             return; // the failed statement has shown its box
-        visits = *count;
-        total = *sum;
-        last = *latest;
+        figures = *read;
     }
-    edtAverConsume->setText(wholeUnits(visits > 0 ? total / visits : 0) + QStringLiteral("元") + QStringLiteral("  消费")
-                            + QString::number(visits) + QStringLiteral("次"));
-    const std::optional<QString> room = servId > 0 ? TRoomInfo().GetLastRoomName(servId) : QString();
-    edtPreConsumeType->setText(room.value_or(QString()));
+    edtAverConsume->setText(wholeUnits(figures.visits > 0 ? figures.total / figures.visits : 0) + QStringLiteral("元")
+                            + QStringLiteral("  消费") + QString::number(figures.visits) + QStringLiteral("次"));
+    edtPreConsumeType->setText(figures.lastRoom);
     // Emptied rather than left alone: it would show the previous caller's amount.
-    edtPrvCharge->setText(last > 0 ? wholeUnits(last) + QStringLiteral(" 元") : QString());
+    edtPrvCharge->setText(figures.last > 0 ? wholeUnits(figures.last) + QStringLiteral(" 元") : QString());
 }
 
 void TDestineLinePanel::ChooseCustomer()

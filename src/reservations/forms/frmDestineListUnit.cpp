@@ -616,15 +616,12 @@ void TfrmDestineList::SG_DestineListClick()
 
 void TfrmDestineList::showCustomerHistory(int servId)
 {
-    TPayBillInfoObj payments;
-    const std::optional<int> visits = payments.CountPaidVisits(servId);
-    const std::optional<double> total = visits ? payments.GetTotalConsumption(servId) : std::nullopt;
-    const std::optional<double> last = total ? payments.GetLastConsumption(servId) : std::nullopt;
-    if (!last)
+    const std::optional<TCustomerFigures> figures = TPayBillInfoObj().GetCustomerFigures(servId);
+    if (!figures)
         return;
-    const QString average = *visits > 0 ? roundedAmount(*total / *visits) : QStringLiteral("0");
-    details[QStringLiteral("edtAverConsume")]->setText(average + QStringLiteral("元  消费") + QString::number(*visits)
-                                                       + QStringLiteral("次"));
-    if (*last > 0)
-        details[QStringLiteral("edtPrvCharge")]->setText(roundedAmount(*last) + QStringLiteral(" 元"));
+    const QString average = figures->visits > 0 ? roundedAmount(figures->total / figures->visits) : QStringLiteral("0");
+    details[QStringLiteral("edtAverConsume")]->setText(average + QStringLiteral("元  消费")
+                                                       + QString::number(figures->visits) + QStringLiteral("次"));
+    if (figures->last > 0)
+        details[QStringLiteral("edtPrvCharge")]->setText(roundedAmount(figures->last) + QStringLiteral(" 元"));
 }

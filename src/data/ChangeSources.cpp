@@ -1,4 +1,5 @@
 #include "ChangeSources.h"
+#include "StatementCache.h"
 
 #include "Dialect.h"
 #include "UnitDataConnPool.h"
@@ -161,15 +162,16 @@ std::unique_ptr<ChangeSource> PostgresDialect::changeSource(DbConnection &connec
     return std::make_unique<ServerNotificationSource>(connection);
 }
 
-bool PostgresDialect::announceChange(QSqlDatabase &db, const DeskChange &change, QString *error) const
+bool PostgresDialect::announceChange(DbConnection &connection, const DeskChange &change, QString *error) const
 {
-    QSqlQuery notify(db);
-    notify.prepare(QStringLiteral("SELECT pg_notify(:channel, :payload)"));
-    notify.bindValue(QStringLiteral(":channel"), ServerNotificationSource::Channel);
-    notify.bindValue(QStringLiteral(":payload"), change.payload());
-    if (notify.exec())
+    StatementLease notified;
+    QString why;
+    if (connection.statements()->run(QStringLiteral("SELECT pg_notify(:channel, :payload)"),
+                                     {{QStringLiteral("channel"), ServerNotificationSource::Channel},
+                                      {QStringLiteral("payload"), change.payload()}},
+                                     {}, notified, &why))
         return true;
     if (error)
-        *error = notify.lastError().text();
+        *error = why;
     return false;
 }

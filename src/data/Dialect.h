@@ -78,7 +78,7 @@ public:
     // ---- Several desks on one database (ChangeFeed.h).
     // Tells the other desks what the unit of work open on db changed; they learn it when (and
     // only if) it commits. False with *error when the engine refused.
-    virtual bool announceChange(QSqlDatabase &db, const DeskChange &change, QString *error) const = 0;
+    virtual bool announceChange(DbConnection &connection, const DeskChange &change, QString *error) const = 0;
     // How a connection learns of other desks' commits.
     virtual std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const = 0;
 
@@ -163,7 +163,7 @@ public:
     bool installZhOrder(QSqlDatabase &db, QString *error) const override;
     // Every commit changes the file's data version, which the other connections watch: there is
     // nothing to send, and no keys travel.
-    bool announceChange(QSqlDatabase &, const DeskChange &, QString *) const override { return true; }
+    bool announceChange(DbConnection &, const DeskChange &, QString *) const override { return true; }
     std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const override;
     // Online backup API (through the driver's sqlite3 handle), integrity_check, file swap; in
     // SqliteBackup.cpp.
@@ -228,7 +228,7 @@ public:
     QString fieldName(const QString &reported) const override;
     bool installZhOrder(QSqlDatabase &db, QString *error) const override;
     // A notification on one channel, the change as its payload.
-    bool announceChange(QSqlDatabase &db, const DeskChange &change, QString *error) const override;
+    bool announceChange(DbConnection &connection, const DeskChange &change, QString *error) const override;
     std::unique_ptr<ChangeSource> changeSource(DbConnection &connection) const override;
 
     // Asks the server's maintenance database whether the database exists; false with *why when

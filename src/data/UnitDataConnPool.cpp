@@ -117,7 +117,7 @@ bool DbConnection::commitTrans()
         return false;
     QSqlDatabase db = database();
     // Sent as the unit's last statement: the other desks hear of it exactly when it commits.
-    if (!announced.isEmpty() && !dialect().announceChange(db, announced, &error))
+    if (!announced.isEmpty() && !dialect().announceChange(*this, announced, &error))
         return false;
     countRoundTrips();
     if (!db.commit()) {
@@ -150,10 +150,9 @@ void DbConnection::announce(const DeskChange &change)
         announced.merge(change);
         return;
     }
-    QSqlDatabase db = database();
     QString why;
     // The write has been made; a desk that misses it catches up at its next timed refresh.
-    if (db.isOpen() && !dialect().announceChange(db, change, &why))
+    if (connected() && !dialect().announceChange(*this, change, &why))
         qWarning("could not tell the other desks of a change: %s", qPrintable(why));
 }
 
@@ -162,6 +161,8 @@ ChangeFeed &DbConnection::changeFeed()
     if (!feed)
         feed = std::make_unique<ChangeFeed>(*this);
     return *feed;
+}
+
 quint64 DbConnection::roundTrips() const
 {
     return closedTrips + (cache ? cache->roundTrips() : 0);

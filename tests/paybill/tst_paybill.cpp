@@ -53,8 +53,6 @@ private slots:
     void paymentMethodChosenByItsName();
     void rateOnlyOnChargedLines();
     void receiptAddsUpToTheAmountStored();
-    void checkoutBounds_data();
-    void checkoutBounds();
     void discountLargerThanTheBillRefusedAtEntry();
     void confirmPricesTheLinesInsideItsTransaction();
 };
@@ -343,25 +341,49 @@ void TestPayBill::emptyAccountStillConfirms()
 
 void TestPayBill::refusedFigures_data()
 {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("typed"); // field, value, field, value, ...
+    QTest::addColumn<bool>("refundMore");
     QTest::addColumn<QString>("message");
-    QTest::newRow("rate 8 for 8折") << "edtRate" << "8" << "折扣率应在0到1之间，如八折为0.8！";
-    QTest::newRow("paid amount not a number") << "edtPayCharge" << "abc" << "付款金额“abc”不是有效的数字！";
-    QTest::newRow("card discount with two points") << "edtCardFee" << "1.2.3" << "持卡折扣“1.2.3”不是有效的数字！";
-    QTest::newRow("negative room fee") << "edtRoomCharge" << "-5" << "房间费“-5”不是有效的数字！";
+    QTest::addColumn<QString>("focus");     // the field the cursor is put in
+    QTest::addColumn<bool>("readable");     // every figure reads as a number
+    // Typed or pasted: the keyboard filter lets no minus, letters or second point through.
+    QTest::newRow("paid amount not a number") << QStringList{"edtPayCharge", "abc"} << false
+                                              << "付款金额“abc”不是有效的数字！" << "edtPayCharge" << false;
+    QTest::newRow("card discount with two points") << QStringList{"edtCardFee", "1.2.3"} << false
+                                                   << "持卡折扣“1.2.3”不是有效的数字！" << "edtCardFee" << false;
+    QTest::newRow("negative room fee") << QStringList{"edtRoomCharge", "-5"} << false << "房间费“-5”不是有效的数字！"
+                                       << "edtRoomCharge" << false;
+    QTest::newRow("rate 8 for 8折") << QStringList{"edtRate", "8"} << false << "折扣率应在0到1之间，如八折为0.8！"
+                                    << "edtRate" << true;
+    // The bill is 250: the goods, the hand-written amounts and the room fee, after the rates.
+    QTest::newRow("whole-bill discount above the bill") << QStringList{"edtPecFee", "999999"} << false
+        << "全单折扣999999.00大于帐单金额250.00，请重新输入！" << "edtPecFee" << true;
+    QTest::newRow("card discount above the bill, room fee counted")
+        << QStringList{"edtCardFee", "260.5", "edtRoomCharge", "10"} << false
+        << "持卡折扣260.50大于帐单金额260.00，请重新输入！" << "edtCardFee" << true;
+    QTest::newRow("both together above the bill") << QStringList{"edtCardFee", "200", "edtPecFee", "60"} << false
+        << "持卡折扣与全单折扣合计260.00大于帐单金额250.00，请重新输入！" << "edtPecFee" << true;
+    QTest::newRow("refunds above the charges") << QStringList{} << true << "应收金额-150小于0，不能结账！" << QString()
+                                               << true;
 }
 
 void TestPayBill::refusedFigures()
 {
-    QFETCH(QString, field);
-    QFETCH(QString, value);
+    QFETCH(QStringList, typed);
+    QFETCH(bool, refundMore);
     QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(bool, readable);
     Desk d;
-    const int line = d.f.line(d.billA, d.fish, 1, d.charged);
+    const int line = d.f.line(d.billA, d.fish, 2, d.charged);
+    d.f.line(d.billA, d.wine, 1, d.charged);
+    if (refundMore)
+        d.f.line(d.billA, d.fish, 4, d.f.method(QStringLiteral("退菜"), QStringLiteral("2")));
     auto form = d.open();
+    form->show();
     set(form.get(), "edtPayCharge", QStringLiteral("100"));
-    type(form.get(), field, value); // pasted: the keyboard filter lets no such text through
+    for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+        type(form.get(), typed.at(i), typed.at(i + 1));
     const QString before = d.snapshot();
 
     for (const char *action : {"spbCompute", "spbConfirm", "spbPrint"}) {
@@ -369,10 +391,27 @@ void TestPayBill::refusedFigures()
         click(form.get(), QLatin1String(action));
         QCOMPARE(d.db.messages.texts(), QStringList{message});
         QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("0"));
+        if (!focus.isEmpty())
+            QCOMPARE(form->focusWidget(), control<QWidget>(form.get(), focus));
     }
     QCOMPARE(d.snapshot(), before);
     QCOMPARE(d.rate(line), 0.0);
     QCOMPARE(d.printer.jobs, 0);
+    if (!readable)
+        return;
+
+    // The unit of work refuses the same figures by itself, and writes nothing.
+    const auto figure = [&](const char *field) {
+        const qsizetype at = typed.indexOf(QLatin1String(field));
+        return at >= 0 ? typed.at(at + 1).toDouble() : 0.0;
+    };
+    TCheckoutRequest request;
+    request.destineId = d.destineA;
+    request.figures = {figure("edtCardFee"), figure("edtRoomCharge"), figure("edtPecFee"), figure("edtRate"), 0};
+    const TCheckoutResult result = CheckoutActions::Confirm(request);
+    QVERIFY(!result.done);
+    QCOMPARE(result.text, message);
+    QCOMPARE(d.snapshot(), before);
 }
 
 void TestPayBill::confirmingATwoBillAccount()
@@ -901,61 +940,6 @@ void TestPayBill::receiptAddsUpToTheAmountStored()
     QCOMPARE(after.total, stored);
     QCOMPARE(after.addedUp(), stored);
     QVERIFY(d.db.messages.shown.size() == 1);
-}
-
-void TestPayBill::checkoutBounds_data()
-{
-    QTest::addColumn<QStringList>("figures"); // card discount, room fee, whole-bill discount, rate
-    QTest::addColumn<bool>("refundMore");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("whole-bill discount above the bill") << QStringList{"0", "0", "999999", "0"} << false
-        << "全单折扣999999.00大于帐单金额250.00，请重新输入！" << "edtPecFee";
-    QTest::newRow("card discount above the bill, room fee counted") << QStringList{"260.5", "10", "0", "0"} << false
-        << "持卡折扣260.50大于帐单金额260.00，请重新输入！" << "edtCardFee";
-    QTest::newRow("both together above the bill") << QStringList{"200", "0", "60", "0"} << false
-        << "持卡折扣与全单折扣合计260.00大于帐单金额250.00，请重新输入！" << "edtPecFee";
-    QTest::newRow("rate 8 for 8折") << QStringList{"0", "0", "0", "8"} << false << "折扣率应在0到1之间，如八折为0.8！"
-                                    << "edtRate";
-    QTest::newRow("refunds above the charges") << QStringList{"0", "0", "0", "0"} << true
-        << "应收金额-150小于0，不能结账！" << QString();
-}
-
-void TestPayBill::checkoutBounds()
-{
-    QFETCH(QStringList, figures);
-    QFETCH(bool, refundMore);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    Desk d(false);
-    d.f.line(d.billA, d.fish, 2, d.charged);
-    d.f.line(d.billA, d.wine, 1, d.charged);
-    if (refundMore)
-        d.f.line(d.billA, d.fish, 4, d.f.method(QStringLiteral("退菜"), QStringLiteral("2")));
-    auto form = d.open();
-    form->show();
-    fill(form.get(), figures.at(0), figures.at(1), figures.at(2), figures.at(3), QString());
-    const QString before = d.snapshot();
-    for (const char *action : {"spbCompute", "spbConfirm", "spbPrint"}) {
-        d.db.messages.clear();
-        click(form.get(), QLatin1String(action));
-        QCOMPARE(d.db.messages.texts(), QStringList{message});
-        QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("0"));
-        if (!focus.isEmpty())
-            QCOMPARE(form->focusWidget(), control<QWidget>(form.get(), focus));
-    }
-    QCOMPARE(d.snapshot(), before);
-    QCOMPARE(d.printer.jobs, 0);
-
-    // The unit of work refuses the same figures by itself, and writes nothing.
-    TCheckoutRequest request;
-    request.destineId = d.destineA;
-    request.figures = {figures.at(0).toDouble(), figures.at(1).toDouble(), figures.at(2).toDouble(),
-                       figures.at(3).toDouble(), 0};
-    const TCheckoutResult result = CheckoutActions::Confirm(request);
-    QVERIFY(!result.done);
-    QCOMPARE(result.text, message);
-    QCOMPARE(d.snapshot(), before);
 }
 
 void TestPayBill::discountLargerThanTheBillRefusedAtEntry()

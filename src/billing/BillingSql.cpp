@@ -115,7 +115,8 @@ bool showList(TPublic &sql, ResultGrid &grid, const QString &statement, const Sq
     const bool opened = sql.OpenQuery(statement, params);
     sql.setForwardOnly(false);
     if (opened)
-        grid.ShowDataSet(sql.Query(), AllRows, linkColumns, moneyColumns, {}, {}, hiddenFields);
+        // Amounts line up at the right, as on paper.
+        grid.ShowDataSet(sql.Query(), AllRows, linkColumns, moneyColumns, moneyColumns, {}, hiddenFields);
     return opened;
 }
 

@@ -629,6 +629,8 @@ bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countCo
     m_model->appendRow(line);
     if (!m_marks.isEmpty())
         m_marks.append(0); // one mark per row, the total row included
+    if (m_stretchCol)
+        growClippedColumns(); // a total is wider than the amounts it adds up
     return true;
 }
 

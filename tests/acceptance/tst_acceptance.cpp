@@ -3,8 +3,10 @@
 
 #include "ComboKeyBox.h"
 #include "DatePanel.h"
+#include "ReceiptText.h"
 
 #include <QLabel>
+#include <QListWidget>
 
 using Person::click;
 using Person::find;
@@ -21,6 +23,7 @@ private slots:
     void aWorkingDay();
     void theChoiceStaysWithItsPartyWhenAnotherDeskBooks();
     void aRefusalOnScreenHoldsNoOtherDesk();
+    void aBillThatAddsUpOnPaper();
 };
 
 namespace {
@@ -379,6 +382,96 @@ void TestAcceptance::aRefusalOnScreenHoldsNoOtherDesk()
     QVERIFY2(meanwhile->written, qPrintable(QStringLiteral("after %1 ms: %2").arg(meanwhile->waitedMs).arg(meanwhile->error)));
     QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE SERV_NAME = '吴磊'").toInt(), 1);
     QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE SERV_ID = 5").toInt(), 0);
+    QCOMPARE(desk.watch->insideTransaction, QStringList());
+}
+
+// A party orders charged, free, refunded and hand-written lines; the cashier takes a card rate,
+// a card discount, a room fee, a whole-bill discount and service, chooses the payment method by
+// its name, confirms and prints. The receipt adds up on paper to the amount stored, and the day's
+// reports show the sums of what was stored.
+void TestAcceptance::aBillThatAddsUpOnPaper()
+{
+    FrontDesk desk;
+    FrontDesk::Restaurant &r = desk.r;
+    const int party = desk.f.booking(r.peony, at(12), QStringLiteral("JF0"), 0, QStringLiteral("钱芳"));
+    STEP(desk.logIn());
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    STEP(desk.clickTile(party));
+    desk.inNextWindow(QStringLiteral("frmConsume"), [&](QDialog &window) {
+        OrderingWindow ordering{window};
+        // The first line takes no discount: 拍黄瓜 does not admit the card's.
+        STEP(ordering.byTree({QStringLiteral("凉菜"), QStringLiteral("冷盘"), QStringLiteral("拍黄瓜")}, QStringLiteral("2")));
+        STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("1")));
+        STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("0.5")));
+        STEP(ordering.method(QStringLiteral("赠送")));
+        STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("1")));
+        STEP(ordering.method(QStringLiteral("退菜")));
+        STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("1")));
+        STEP(ordering.method(QStringLiteral("正常")));
+        STEP(ordering.handWritten(QStringLiteral("加工费"), QStringLiteral("20")));
+        STEP(ordering.byQuickKey(QStringLiteral("MF"), QStringLiteral("1")));
+        ordering.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.said(), QStringList(6, QStringLiteral("保存成功！")));
+    const int bill = desk.billOf(party);
+    desk.forget();
+
+    // Goods 36 + 58 + 29 − 58 + 2 = 67 and 20 by hand; the rate 0.85 takes 15 % off the charged
+    // 红烧肉 only (87): 13.05. With the figures: 67 + 20 − 5 + 30 − 2.5 − 13.05 = 96.45, and
+    // 10 % service: 106.095, due 106.
+    desk.inNextWindow(QStringLiteral("frmPayBill"), [&](QDialog &window) {
+        CheckoutWindow checkout{window};
+        STEP(type(&window, QStringLiteral("edtRoomCharge"), QStringLiteral("30")));
+        STEP(type(&window, QStringLiteral("edtCardFee"), QStringLiteral("5")));
+        STEP(type(&window, QStringLiteral("edtPecFee"), QStringLiteral("2.5")));
+        STEP(type(&window, QStringLiteral("edtRate"), QStringLiteral("0.85")));
+        STEP(pick(&window, QStringLiteral("cmbPecCharge"), QStringLiteral("10")));
+        auto *methods = find<QListWidget>(&window, QStringLiteral("chkPayMethod"));
+        const QRect card = methods->visualItemRect(methods->item(1));
+        STEP(click(methods->viewport(), QPoint(card.left() + card.width() * 2 / 3, card.center().y())));
+        QCOMPARE(methods->item(1)->checkState(), Qt::Checked);
+        QCOMPARE(methods->item(0)->checkState(), Qt::Unchecked);
+        STEP(checkout.cashier(QStringLiteral("李收银")));
+        STEP(checkout.customerName(QStringLiteral("钱芳")));
+        STEP(checkout.compute());
+        QCOMPARE(checkout.due(), QStringLiteral("106"));
+        STEP(checkout.confirm());
+        QCOMPARE(desk.said(), QStringList{QStringLiteral("结账成功！")});
+        STEP(checkout.print());
+        checkout.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.db.rows(QStringLiteral("SELECT DUE_CHARGE, PAY_METHOD, ROOM_CHARGE, CARD_FEE_CHARGE, PEC_FEE_CHARGE "
+                                         "FROM PAY_BILL WHERE BILL_ID = %1").arg(bill)),
+             QStringList{QStringLiteral("106:%1:30:5:2.5").arg(r.card)});
+    QCOMPARE(desk.db.rows(QStringLiteral("SELECT FEE_CHARGE FROM BILL WHERE BILL_ID = %1 ORDER BY ROW_ID").arg(bill)),
+             (QStringList{"0", "0.85", "0.85", "0", "0", "0"}));
+
+    const ReceiptText::PrintedReceipt receipt = ReceiptText::readReceipt(PdfText::read(desk.printer.path));
+    QCOMPARE(receipt.amounts, QList<double>({36, 58, 29, 0, -58, 2}));
+    QVERIFY(receipt.names.at(3).contains(QStringLiteral("赠送")));
+    QVERIFY(receipt.names.at(4).contains(QStringLiteral("退菜")));
+    QCOMPARE(receipt.discount, 13.05);
+    QCOMPARE(receipt.hand, 20.0);
+    QCOMPARE(receipt.total, 106.0);
+    QCOMPARE(receipt.addedUp(), receipt.total);
+    desk.forget();
+
+    // The daily report: its totals are the sums of what the day stored.
+    STEP(Person::menu(desk.main->MainMenu1(), QStringLiteral("收入分析"), QStringLiteral("每日营业明细")));
+    QWidget *report = desk.main->CurrentWorkForm();
+    auto *grid = find<TSumGrid>(report, QStringLiteral("SG_Sta"));
+    const int total = grid->RowCount() - 1;
+    QCOMPARE(grid->GetCellByTitle(total, QStringLiteral("折扣费")),
+             QString::asprintf("%.2f", desk.db.value("SELECT SUM(UNIT_CHARGE * RESOURCE_NUM * (1 - FEE_CHARGE)) FROM BILL "
+                                                     "WHERE FEE_CHARGE <> 0").toDouble()));
+    QCOMPARE(grid->GetCellByTitle(total, QStringLiteral("手写金额")), QStringLiteral("20.00"));
+    QCOMPARE(grid->GetCellByTitle(total, QStringLiteral("单价")), QStringLiteral("67"));
+    QCOMPARE(find<QLineEdit>(report, QStringLiteral("edtDueCharge"))->text(),
+             desk.db.value("SELECT SUM(DUE_CHARGE) FROM PAY_BILL").toString());
+    QCOMPARE(find<QLineEdit>(report, QStringLiteral("edtRoomCharge"))->text(), QStringLiteral("30"));
     QCOMPARE(desk.watch->insideTransaction, QStringList());
 }
 

@@ -57,6 +57,7 @@ private slots:
     void receiptAddsUpToTheAmountStored();
     void discountLargerThanTheBillRefusedAtEntry();
     void confirmPricesTheLinesInsideItsTransaction();
+    void undoneByAnotherDeskConfirmsAgainWithTheFigures();
 };
 
 namespace {
@@ -937,6 +938,23 @@ void TestPayBill::confirmPricesTheLinesInsideItsTransaction()
     QCOMPARE(d.count(QStringLiteral("PAY_BILL")), 0);
     QCOMPARE(CheckoutActions::Undo(d.destineA).text, QStringLiteral("已经还原或未结账！"));
     QVERIFY(d.db.messages.shown.isEmpty());
+}
+
+void TestPayBill::undoneByAnotherDeskConfirmsAgainWithTheFigures()
+{
+    Desk d(false);
+    d.f.line(d.billA, d.wine, 2, d.charged);
+    auto form = d.open();
+    click(form.get(), QStringLiteral("spbConfirm"));
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("100"));
+    // Another desk undoes the checkout while this window still shows it paid.
+    QVERIFY(CheckoutActions::Undo(d.destineA).done);
+    d.db.messages.clear();
+    set(form.get(), "edtRoomCharge", QStringLiteral("10"));
+    click(form.get(), QStringLiteral("spbConfirm"));
+    QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("结账成功！")});
+    QCOMPARE(d.db.rows(QStringLiteral("SELECT DUE_CHARGE, ROOM_CHARGE FROM PAY_BILL")), QStringList{QStringLiteral("110:10")});
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("110"));
 }
 
 QTEST_MAIN(TestPayBill)

@@ -498,6 +498,8 @@ void TfrmPayBill::spbConfirmClick()
         appMessages().plain(QStringLiteral("结账失败！"));
         return;
     }
+    // Whether it is paid now, not when the window opened: another desk may have undone it.
+    loadPayment();
     if (!compute(Empty::Say))
         return;
     TCheckoutRequest request;
@@ -544,6 +546,7 @@ void TfrmPayBill::spbExitClick()
 
 void TfrmPayBill::spbPrintClick()
 {
+    loadPayment();
     if (!compute(Empty::Say))
         return;
     if (!printReceipt())

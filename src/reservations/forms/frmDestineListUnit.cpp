@@ -2,6 +2,7 @@
 
 #include "ComboKeyBox.h"
 #include "DataTypeEdit.h"
+#include "DeskFollower.h"
 #include "DestineClassUnit.h"
 #include "FormRegistry.h"
 #include "PayBillClassUnit.h"
@@ -310,6 +311,14 @@ void TfrmDestineList::OpenDestineList(const QString &mode, const QDate &day)
         cmbRoomType->setItemIndex(-1);
     }
     Timer1->start();
+    if (!follower)
+        follower = new DeskFollower(
+            this,
+            [](const DeskChange &change) {
+                return change.concerns(DeskChange::Reservations | DeskChange::Rooms | DeskChange::Accounts);
+            },
+            // As the timer reads it: the receptionist's filters, page and chosen party stay.
+            [this](const DeskChange &) { Timer1Timer(); });
     show();
 }
 

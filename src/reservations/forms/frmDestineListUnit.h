@@ -18,6 +18,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 class QToolButton;
+class DeskFollower;
 class TComboKeyBox;
 class TDataTypeEdit;
 class TSumGrid;
@@ -152,6 +153,8 @@ private:
     QList<QToolButton *> customerButtons;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    // Another desk's booking, ordering or checkout shows at once; Timer1 stays as the fallback.
+    DeskFollower *follower = nullptr;
 
     ResultTable tileList; // the rows the tiles are drawn from
     int currentPage = 1;

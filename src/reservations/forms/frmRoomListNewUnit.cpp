@@ -2,6 +2,7 @@
 
 #include "ComboKeyBox.h"
 #include "DataTypeEdit.h"
+#include "DeskFollower.h"
 #include "DestineClassUnit.h"
 #include "FormRegistry.h"
 #include "ServDayClassUnit.h"
@@ -216,6 +217,10 @@ void TfrmRoomListNew::OpenRoomBoard(const QString &mode, const QDate &day)
     countPages();
     timeInfo->start();
     timeUpdateRoom->start();
+    if (!follower)
+        follower = new DeskFollower(
+            this, [](const DeskChange &change) { return change.concerns(DeskChange::Rooms | DeskChange::Reservations); },
+            [this](const DeskChange &) { reload(); });
     opening = false;
     show();
     setFocus(); // nothing on the board takes input by default; keep the date unselected

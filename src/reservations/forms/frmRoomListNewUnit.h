@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class QTimer;
+class DeskFollower;
 class TComboKeyBox;
 class TDataTypeEdit;
 
@@ -76,6 +77,8 @@ private:
     TComboKeyBox *cmbRoomType = nullptr;
     QTimer *timeInfo = nullptr;
     QTimer *timeUpdateRoom = nullptr;
+    // Another desk's booking, bill or checkout shows at once; the timer stays as the fallback.
+    DeskFollower *follower = nullptr;
 
     // The rows of the last successful ShowRoomUseState, drawn as tiles.
     ResultTable boardList;

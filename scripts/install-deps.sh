@@ -20,6 +20,7 @@ package_packages=(dpkg-dev)
 test_packages=(
   postgresql poppler-utils libbenchmark-dev
   desktop-file-utils appstream lintian
+  xvfb dbus-x11 at-spi2-core python3-pyatspi
 )
 case "$mode" in
 run) packages=("${run_packages[@]}") ;;

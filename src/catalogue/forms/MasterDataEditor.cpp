@@ -52,13 +52,19 @@ TMasterDataEditor::TMasterDataEditor(const TMasterDataTable &table, const QStrin
     m_grid = new TSumGrid(this);
     m_grid->setObjectName(gridName);
     m_grid->setStretchCol(true);
-    m_grid->setAccessibleName(gridName);
     m_mainLayout->addWidget(m_grid, 1);
     connect(m_grid, &TSumGrid::OnClick, this, &TMasterDataEditor::gridClick);
     connect(m_grid, &TSumGrid::OnSelectCell, this, &TMasterDataEditor::gridRowMoved);
 }
 
 TMasterDataEditor::~TMasterDataEditor() = default;
+
+void TMasterDataEditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange)
+        m_grid->setAccessibleName(windowTitle().trimmed() + QStringLiteral("列表"));
+    QWidget::changeEvent(event);
+}
 
 void TMasterDataEditor::addRow(const QString &label, QWidget *control, const QString &hint)
 {

@@ -108,6 +108,8 @@ private:
     bool audit(const QString &action, const QStringList &keys, const QStringList &names);
     QString nameFieldText() const;
     void showEvent(QShowEvent *event) override;
+    // The list is named after the editor's title ("房台列表"), as a screen reader should say it.
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TMasterDataObj m_data;

@@ -22,6 +22,7 @@ TfrmResourceInput::TfrmResourceInput(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmResourceInput"));
     setWindowTitle(QStringLiteral("Talvori不提供会员管理功能"));
+    grid()->setAccessibleName(QStringLiteral("入库列表")); // the title is a notice, not the list's name
     CKB_ResourceType = addChoiceField(QStringLiteral("酒菜类别名称："), QStringLiteral("CKB_ResourceType"), {},
                                       QStringLiteral("资源归属组类型"));
     CKB_ResourceName = addChoiceField(QStringLiteral("资源名称："), QStringLiteral("CKB_ResourceName"), {},

@@ -53,13 +53,13 @@ public:
 
     // ---- the work without dialogue (the operations above use these) -----------------------
     bool WriteCustomerWorkbook(const QString &file, int *customers, QString *error);
-    // Reads and checks every sheet; nothing is written to the database.
-    bool ReadCustomerWorkbook(const QString &file, QList<TService> &customers, QString *error);
+    // Reads and checks every sheet; nothing is written to the database (nor read from it).
+    static bool ReadCustomerWorkbook(const QString &file, QList<TService> &customers, QString *error);
     // Deletes every customer file and adds the given ones; inside the caller's transaction.
     bool ReplaceCustomers(const QList<TService> &customers);
 
     bool WriteMenuWorkbook(const QString &file, QString *error);
-    bool ReadMenuWorkbook(const QString &file, TMenuRows &menu, QString *error);
+    static bool ReadMenuWorkbook(const QString &file, TMenuRows &menu, QString *error);
     // Empties the catalogue and inserts the rows with their ids; inside the caller's transaction.
     bool ReplaceMenu(const TMenuRows &menu);
 

@@ -20,61 +20,63 @@ using WorkbookTable::Type;
 namespace {
 
 // The customer workbook: one customer per row, the columns of a customer file in this order.
+// Each text carries its column's width in characters (the customer form takes no more either):
+// a longer one is refused, naming its cell.
 const QList<Column> CustomerColumns = {
     {QStringLiteral("SERV_ID"), Type::Integer, Blank::Refused},
-    {QStringLiteral("SERV_NAME"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("SEX"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("SERV_NAME"), Type::Text, Blank::EmptyText, 50},
+    {QStringLiteral("SEX"), Type::Text, Blank::EmptyText, 1},
     {QStringLiteral("BIRTHDAY"), Type::DateTime, Blank::Null},
-    {QStringLiteral("PEC_ONE_DAY"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("PEC_TWO_DAY"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("PEC_THREE_DAY"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("ADDRESS"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("WORK_UNIT"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("WORK_FUNCTION"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("FAVOURITE"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("PEC_ONE_DAY"), Type::Text, Blank::EmptyText, 50},
+    {QStringLiteral("PEC_TWO_DAY"), Type::Text, Blank::EmptyText, 50},
+    {QStringLiteral("PEC_THREE_DAY"), Type::Text, Blank::EmptyText, 50},
+    {QStringLiteral("ADDRESS"), Type::Text, Blank::EmptyText, 100},
+    {QStringLiteral("WORK_UNIT"), Type::Text, Blank::EmptyText, 100},
+    {QStringLiteral("WORK_FUNCTION"), Type::Text, Blank::EmptyText, 30},
+    {QStringLiteral("FAVOURITE"), Type::Text, Blank::EmptyText, 100},
     {QStringLiteral("CARD_ID"), Type::Integer, Blank::Zero},
-    {QStringLiteral("CARD_NBR"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("CARD_NBR"), Type::Text, Blank::EmptyText, 50},
     {QStringLiteral("RECOMMEND_ID"), Type::Integer, Blank::Zero},
-    {QStringLiteral("RECOMMEND_NAME"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("RECOMMEND_NAME"), Type::Text, Blank::EmptyText, 20},
     {QStringLiteral("MANAGER_ID"), Type::Integer, Blank::Zero},
     {QStringLiteral("CREATE_DATE"), Type::DateTime, Blank::Refused},
     {QStringLiteral("STATE_TIME"), Type::DateTime, Blank::Refused},
-    {QStringLiteral("STATE"), Type::Text, Blank::Refused},
-    {QStringLiteral("DEPICTION"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("POST_NBR"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("CAR_NBR"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("SERV_NBR"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("SERV_NBR2"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("SERV_NBR3"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("STATE"), Type::Text, Blank::Refused, 3},
+    {QStringLiteral("DEPICTION"), Type::Text, Blank::EmptyText, 100},
+    {QStringLiteral("POST_NBR"), Type::Text, Blank::EmptyText, 10},
+    {QStringLiteral("CAR_NBR"), Type::Text, Blank::EmptyText, 20},
+    {QStringLiteral("SERV_NBR"), Type::Text, Blank::EmptyText, 20},
+    {QStringLiteral("SERV_NBR2"), Type::Text, Blank::EmptyText, 20},
+    {QStringLiteral("SERV_NBR3"), Type::Text, Blank::EmptyText, 20},
 };
 
 // The menu workbook: groups on sheet 1, subgroups on sheet 2, items on sheet 3, each row with
 // its id first.
 const QList<Column> GroupColumns = {
     {QStringLiteral("RESOURCE_GROUP_ID"), Type::Integer, Blank::Refused},
-    {QStringLiteral("GROUP_NAME"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("GROUP_NAME"), Type::Text, Blank::EmptyText, 30},
     {QStringLiteral("CREATE_DATE"), Type::DateTime, Blank::Refused},
-    {QStringLiteral("STATE"), Type::Text, Blank::Null, true},
+    {QStringLiteral("STATE"), Type::Text, Blank::Null, 3, true},
 };
 const QList<Column> SubgroupColumns = {
     {QStringLiteral("RESOURCE_GROUP_NEXT_ID"), Type::Integer, Blank::Refused},
     {QStringLiteral("RESOURCE_GROUP_ID"), Type::Integer, Blank::Refused},
-    {QStringLiteral("GROUP_NEXT_NAME"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("GROUP_NEXT_NAME"), Type::Text, Blank::EmptyText, 50},
     {QStringLiteral("CREATE_DATE"), Type::DateTime, Blank::Refused},
-    {QStringLiteral("STATE"), Type::Text, Blank::Refused, true},
+    {QStringLiteral("STATE"), Type::Text, Blank::Refused, 10, true},
 };
 const QList<Column> ItemColumns = {
     {QStringLiteral("RESOURCE_ID"), Type::Integer, Blank::Refused},
-    {QStringLiteral("RESOURCE_NAME"), Type::Text, Blank::EmptyText},
-    {QStringLiteral("UNIT"), Type::Text, Blank::EmptyText},
+    {QStringLiteral("RESOURCE_NAME"), Type::Text, Blank::EmptyText, 50},
+    {QStringLiteral("UNIT"), Type::Text, Blank::EmptyText, 10},
     {QStringLiteral("UNIT_CHARGE"), Type::Number, Blank::Refused},
     {QStringLiteral("RESOURCE_GROUP_ID"), Type::Integer, Blank::Refused},
     {QStringLiteral("CREATE_DATE"), Type::DateTime, Blank::Refused},
     {QStringLiteral("STATE_TIME"), Type::DateTime, Blank::Refused},
-    {QStringLiteral("STATE"), Type::Text, Blank::Refused, true},
-    {QStringLiteral("FEE_FLAG"), Type::Text, Blank::Null, true},
+    {QStringLiteral("STATE"), Type::Text, Blank::Refused, 3, true},
+    {QStringLiteral("FEE_FLAG"), Type::Text, Blank::Null, 4, true},
     {QStringLiteral("CB_CHARGE"), Type::Number, Blank::Null},
-    {QStringLiteral("QUICK_KEY"), Type::Text, Blank::Null, true},
+    {QStringLiteral("QUICK_KEY"), Type::Text, Blank::Null, 10, true},
 };
 
 struct MenuTable {

@@ -38,6 +38,20 @@ QString columnLetters(int column)
     return letters;
 }
 
+QString WorkbookLimits::megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / double(1 << 20), 'f', bytes < (qint64(10) << 20) ? 1 : 0);
+}
+
+bool WorkbookReader::countRow(const QString &sheet, int rowNumber, QString *error)
+{
+    if (++rowsHanded <= WorkbookLimits::MaxRows && rowNumber <= WorkbookLimits::MaxRows)
+        return true;
+    *error = QStringLiteral("工作簿超过 %1 行的上限（工作表 %2 第 %3 行），工作簿未读入。")
+                 .arg(QString::number(WorkbookLimits::MaxRows), sheet, QString::number(rowNumber));
+    return false;
+}
+
 std::unique_ptr<WorkbookReader> WorkbookReader::open(const QString &path, QString *error)
 {
     QFile file(path);

@@ -155,9 +155,15 @@ bool readSheet(WorkbookReader &reader, const QString &sheet, const QList<Column>
                 row.values.append(when);
                 break;
             }
-            case Type::Text:
-                row.values.append(column.trimmed ? cell.asText().trimmed() : cell.asText());
+            case Type::Text: {
+                const QString text = column.trimmed ? cell.asText().trimmed() : cell.asText();
+                if (column.width > 0 && text.size() > column.width)
+                    return refuse(QStringLiteral("文字有 %1 个字符，超过该列的 %2 个字符。")
+                                      .arg(text.size())
+                                      .arg(column.width));
+                row.values.append(text);
                 break;
+            }
             }
         }
         return take(std::move(row), &failure);

@@ -19,6 +19,7 @@ struct Column {
     QString field;
     Type type;
     Blank blank;
+    int width = 0;        // a text's most characters (the column's width); 0: not a text
     bool trimmed = false; // blanks around a text are dropped
 };
 

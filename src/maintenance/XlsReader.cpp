@@ -1,6 +1,7 @@
 // Reading legacy .xls workbooks (BIFF, Excel 97-2003) through FreeXL.
 
 #include "WorkbookReaders.h"
+#include "XlsCheck.h"
 
 #include <QFile>
 
@@ -23,6 +24,20 @@ public:
 
     bool openFile(const QString &path, QString *error)
     {
+        // The whole file is walked first: what it declares decides what reading it costs.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString());
+            return false;
+        }
+        if (file.size() > WorkbookLimits::MaxXlsFileBytes) {
+            *error = QStringLiteral("这个 .xls 工作簿有 %1 MB，超过 %2 MB 的上限，工作簿未读入。")
+                         .arg(WorkbookLimits::megabytes(file.size()), WorkbookLimits::megabytes(WorkbookLimits::MaxXlsFileBytes));
+            return false;
+        }
+        if (!checkXlsWorkbook(file.readAll(), error))
+            return false;
+        file.close();
         int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
         unsigned int count = 0;
         if (rc == FREEXL_OK)
@@ -78,6 +93,12 @@ public:
                     // Dates come as "YYYY-MM-DD[ HH:MM:SS]" text, as the database writes them.
                     cell.kind = WorkbookCell::Kind::Text;
                     cell.text = QString::fromUtf8(value.value.text_value);
+                    if (cell.text.size() > WorkbookLimits::MaxCellChars) {
+                        *error = QStringLiteral("工作表 %1 的单元格 %2%3 超过 %4 个字符的上限，工作簿未读入。")
+                                     .arg(name, columnLetters(column), QString::number(row + 1),
+                                          QString::number(WorkbookLimits::MaxCellChars));
+                        return false;
+                    }
                     break;
                 default:
                     break;
@@ -88,8 +109,12 @@ public:
                     cells.resize(column + 1);
                 cells[column] = cell;
             }
-            if (rc == FREEXL_OK && !cells.isEmpty() && !onRow(int(row) + 1, cells))
-                return true;
+            if (rc == FREEXL_OK && !cells.isEmpty()) {
+                if (!countRow(name, int(row) + 1, error))
+                    return false;
+                if (!onRow(int(row) + 1, cells))
+                    return true;
+            }
         }
         if (rc != FREEXL_OK)
             *error = freexlError(rc);

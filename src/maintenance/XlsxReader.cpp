@@ -14,12 +14,33 @@ namespace {
 
 const QString Damaged = QStringLiteral("工作簿文件不完整或已损坏（%1）。");
 
-// One part of the archive, fed to an XML reader as it is unpacked.
+using namespace WorkbookLimits;
+
+// A cell of MaxCellChars characters, each written as a character reference, fits well within.
+constexpr qint64 MaxTokenBytes = qint64(1) << 20;
+
+// One part of the archive, fed to an XML reader as it is unpacked. What it may unpack to is
+// bounded (its size and how far it may grow from its packed size), before and while it is
+// read, so an archive bomb costs neither time nor memory.
 class XmlPart {
 public:
-    XmlPart(zip_t *archive, const QString &name)
+    // `label` names the part in messages ("工作表 Sheet1"); empty: its name in the archive.
+    XmlPart(zip_t *archive, const QString &name, const QString &label = QString())
         : partName(name)
+        , label(label.isEmpty() ? name : label)
     {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(archive, name.toUtf8().constData(), 0, &stat) != 0) {
+            failure = Damaged.arg(QStringLiteral("缺少 %1").arg(name));
+            return;
+        }
+        if ((stat.valid & ZIP_STAT_SIZE) && (stat.valid & ZIP_STAT_COMP_SIZE)) {
+            declaredSize = qint64(qMin<zip_uint64_t>(stat.size, zip_uint64_t(1) << 62));
+            packedSize = qint64(qMin<zip_uint64_t>(stat.comp_size, zip_uint64_t(1) << 62));
+        }
+        if (!withinLimits(declaredSize))
+            return;
         file = zip_fopen(archive, name.toUtf8().constData(), 0);
         if (!file)
             failure = Damaged.arg(QStringLiteral("缺少 %1").arg(name));
@@ -39,8 +60,10 @@ public:
     {
         for (;;) {
             const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token != QXmlStreamReader::Invalid)
+            if (token != QXmlStreamReader::Invalid) {
+                fedSinceToken = 0;
                 return token;
+            }
             if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed()) {
                 if (failure.isEmpty())
                     failure = Damaged.arg(QStringLiteral("%1 第 %2 行：%3")
@@ -72,11 +95,47 @@ private:
             atEnd = true;
             return false;
         }
+        unpacked += read;
+        // The XML reader keeps a text or tag in memory until it is whole: one that does not end
+        // within MaxTokenBytes is no cell of a spreadsheet, and goes no further.
+        fedSinceToken += read;
+        if (fedSinceToken > MaxTokenBytes) {
+            failure = QStringLiteral("%1 中有一段超过 %2 MB 的文字或标记（一个单元格最多 %3 个字符），工作簿未读入。")
+                          .arg(label, megabytes(MaxTokenBytes), QString::number(MaxCellChars));
+            return false;
+        }
+        if (declaredSize >= 0 && unpacked > declaredSize) {
+            failure = Damaged.arg(QStringLiteral("%1 解压后比记录的大小（%2 字节）更大").arg(label, QString::number(declaredSize)));
+            return false;
+        }
+        if (!withinLimits(unpacked))
+            return false;
         xml.addData(QByteArray(buffer, int(read)));
         return true;
     }
 
+    // False (with the failure naming the limit) when the part unpacks to more than it may.
+    bool withinLimits(qint64 size)
+    {
+        if (size > MaxPartBytes) {
+            failure = QStringLiteral("%1 解压后超过 %2 MB 的上限，工作簿未读入。").arg(label, megabytes(MaxPartBytes));
+            return false;
+        }
+        if (packedSize >= 0 && size >= RatioFloorBytes && size > MaxPackRatio * qMax<qint64>(packedSize, 1)) {
+            failure = QStringLiteral("%1 解压后是压缩大小的 %2 倍，超过 %3 倍的上限（可能是恶意文件），工作簿未读入。")
+                          .arg(label, QString::number(size / qMax<qint64>(packedSize, 1)),
+                               QString::number(MaxPackRatio));
+            return false;
+        }
+        return true;
+    }
+
     QString partName;
+    QString label;
+    qint64 declaredSize = -1;
+    qint64 packedSize = -1;
+    qint64 unpacked = 0;
+    qint64 fedSinceToken = 0;
     zip_file_t *file = nullptr;
     bool atEnd = false;
 };
@@ -103,14 +162,19 @@ QString unescaped(QString text)
     return out;
 }
 
-// Column index from a cell reference ("B12" -> 1); -1 when it has no letters.
+// Column index from a cell reference ("B12" -> 1); -1 when it has no letters, MaxColumns when
+// it lies beyond the last column a spreadsheet has (or its letters are not A to Z).
 int columnOf(QStringView reference)
 {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
-    return i == 0 ? -1 : column - 1;
+    for (; i < reference.size() && reference[i].isLetter(); ++i) {
+        const char16_t letter = reference[i].toUpper().unicode();
+        if (letter < u'A' || letter > u'Z' || column > MaxColumns)
+            return MaxColumns;
+        column = column * 26 + (letter - u'A' + 1);
+    }
+    return i == 0 ? -1 : qMin(column - 1, MaxColumns);
 }
 
 QString attribute(const QXmlStreamReader &xml, QLatin1StringView localName)
@@ -167,11 +231,14 @@ public:
             *error = QStringLiteral("工作簿中没有名为 %1 的工作表。").arg(name);
             return false;
         }
-        XmlPart part(archive, sheetParts.value(name));
+        XmlPart part(archive, sheetParts.value(name), QStringLiteral("工作表 %1").arg(name));
         if (!part.isOpen()) {
             *error = part.failure;
             return false;
         }
+        const auto cellName = [&](int column, int row) {
+            return QStringLiteral("工作表 %1 的单元格 %2%3").arg(name, columnLetters(column), QString::number(row));
+        };
         WorkbookRow cells;
         WorkbookCell cell;
         QString value;
@@ -187,13 +254,23 @@ public:
                 if (element == u"row") {
                     const QXmlStreamAttributes attributes = part.xml.attributes();
                     const QStringView r = attributes.value(QLatin1StringView("r"));
-                    rowNumber = r.isEmpty() ? rowNumber + 1 : r.toInt();
+                    bool ok = true;
+                    rowNumber = r.isEmpty() ? rowNumber + 1 : r.toInt(&ok);
+                    if (!ok || rowNumber < 1) {
+                        *error = Damaged.arg(QStringLiteral("工作表 %1 的行号 %2").arg(name, r.left(20).toString()));
+                        return false;
+                    }
                     cells.clear();
                     nextColumn = 0;
                 } else if (element == u"c") {
                     const QXmlStreamAttributes attributes = part.xml.attributes();
                     const int at = columnOf(attributes.value(QLatin1StringView("r")));
                     column = at >= 0 ? at : nextColumn;
+                    if (column >= MaxColumns) {
+                        *error = QStringLiteral("工作表 %1 第 %2 行的单元格超出了最后一列 XFD，工作簿未读入。")
+                                     .arg(name, QString::number(rowNumber));
+                        return false;
+                    }
                     type = cellTypeOf(attributes.value(QLatin1StringView("t")));
                     value.clear();
                 } else if (element == u"v") {
@@ -208,8 +285,14 @@ public:
                 break;
             }
             case QXmlStreamReader::Characters:
-                if (inValue || inText)
+                if (inValue || inText) {
+                    if (value.size() + part.xml.text().size() > MaxCellChars) {
+                        *error = QStringLiteral("%1 超过 %2 个字符的上限，工作簿未读入。")
+                                     .arg(cellName(column, rowNumber), QString::number(MaxCellChars));
+                        return false;
+                    }
                     value.append(part.xml.text());
+                }
                 break;
             case QXmlStreamReader::EndElement: {
                 const QStringView element = part.xml.name();
@@ -223,9 +306,7 @@ public:
                     inInline = false;
                 } else if (element == u"c") {
                     if (!makeCell(type, value, cell)) {
-                        *error = Damaged.arg(QStringLiteral("工作表 %1 的单元格 %2%3")
-                                                 .arg(name, columnLetters(column))
-                                                 .arg(rowNumber));
+                        *error = Damaged.arg(cellName(column, rowNumber));
                         return false;
                     }
                     if (cell.kind != WorkbookCell::Kind::Empty) {
@@ -234,8 +315,10 @@ public:
                         cells[column] = cell;
                     }
                     nextColumn = column + 1;
-                } else if (element == u"row") {
-                    if (!cells.isEmpty() && !onRow(rowNumber, cells))
+                } else if (element == u"row" && !cells.isEmpty()) {
+                    if (!countRow(name, rowNumber, error))
+                        return false;
+                    if (!onRow(rowNumber, cells))
                         return true;
                 }
                 break;
@@ -358,7 +441,8 @@ private:
         QString partName = QStringLiteral("xl/sharedStrings.xml");
         if (zip_name_locate(archive, partName.toUtf8().constData(), 0) < 0)
             return true;
-        XmlPart part(archive, partName);
+        XmlPart part(archive, partName, QStringLiteral("工作簿的共享文字"));
+        qint64 sharedChars = 0;
         QString text;
         bool inItem = false, inPhonetic = false, inText = false;
         for (;;) {
@@ -374,11 +458,25 @@ private:
                 }
                 break;
             case QXmlStreamReader::Characters:
-                if (inText)
+                if (inText) {
+                    if (text.size() + part.xml.text().size() > MaxCellChars) {
+                        *error = QStringLiteral("工作簿的第 %1 个共享文字超过 %2 个字符的上限，工作簿未读入。")
+                                     .arg(shared.size() + 1)
+                                     .arg(MaxCellChars);
+                        return false;
+                    }
                     text.append(part.xml.text());
+                }
                 break;
             case QXmlStreamReader::EndElement:
                 if (part.xml.name() == u"si") {
+                    // Each text costs its characters and a little more for itself.
+                    sharedChars += text.size() + 8;
+                    if (sharedChars > MaxSharedChars) {
+                        *error = QStringLiteral("工作簿的共享文字合计超过 %1 MB 的上限，工作簿未读入。")
+                                     .arg(megabytes(MaxSharedChars * 2));
+                        return false;
+                    }
                     shared.append(unescaped(text));
                     inItem = false;
                 } else if (part.xml.name() == u"rPh") {

@@ -43,7 +43,7 @@ QString CallerIdQueue::takePending()
 {
     const QDateTime now = appClock().now();
     while (!pending.isEmpty()) {
-        const Call call = pending.takeFirst();
+        const Call call = pending.takeLast();
         if (call.arrived.secsTo(now) <= MaxAgeSeconds)
             return call.text;
         qInfo("caller ID: %s arrived at %s and was not taken while it rang; dropped", qPrintable(call.text),
@@ -64,6 +64,15 @@ bool CallerIdQueue::offer(const QString &raw, const QString &origin)
                 c = QLatin1Char('?');
         qWarning("caller ID from %s ignored (%s): \"%s\"", qPrintable(origin), qPrintable(why), qPrintable(shown));
         return false;
+    }
+    // The line's earlier call, still waiting, was never answered: this one replaces it.
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        if (pending.at(i).text.front() == text->front()) {
+            qInfo("caller ID: %s was not answered before %s rang on the same line; not shown",
+                  qPrintable(pending.at(i).text), qPrintable(*text));
+            pending.removeAt(i);
+            break;
+        }
     }
     if (pending.size() >= MaxPending)
         pending.removeFirst();

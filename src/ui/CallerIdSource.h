@@ -32,7 +32,7 @@ public:
 
     // Starts listening or opens the devices; problems are told through statusChanged.
     virtual void start() {}
-    // The oldest caller text not yet taken, removed from the queue; empty when none waits.
+    // The newest caller text not yet taken, removed from the source; empty when none waits.
     virtual QString takePending() = 0;
 
 signals:
@@ -41,16 +41,19 @@ signals:
     void statusChanged(const QString &text);
 };
 
-// The queue behind the real sources: each arrival is checked, malformed ones are logged and
-// dropped; calls nobody took while they were ringing are dropped when taken.
+// The calls behind the real sources: each arrival is checked, malformed ones are logged and
+// dropped. A line holds only its newest call: an earlier one nobody took is over (logged as
+// unanswered), so a burst of calls never holds back the caller who rings next. The newest call
+// of all is taken first; the other line's call waits for the next poll. Calls nobody took while
+// they were ringing are dropped when taken.
 class CallerIdQueue : public CallerIdSource {
     Q_OBJECT
 
 public:
     // A call older than this is over; the booking form must not show it as a new one.
     static constexpr int MaxAgeSeconds = 120;
-    // More waiting calls than two lines can have means nobody polls; the oldest go.
-    static constexpr int MaxPending = 20;
+    // One call a line digit at most; the oldest go first should there be more.
+    static constexpr int MaxPending = 10;
 
     using CallerIdSource::CallerIdSource;
 

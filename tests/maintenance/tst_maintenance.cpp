@@ -28,6 +28,7 @@ private slots:
     void workbooksSavedBySpreadsheetProgramsAreRead();
     void exportIsOfferedToOpen();
     void menuRoundTripKeepsIdsAndBillLineReferences();
+    void aMenuTextWiderThanItsColumnChangesNothing();
     void clearMenuEmptiesTheCatalogueAndNumbersFromOne();
     void deleteAllCustomersLeavesCommentsAndLinks();
     void clearDatabaseKeepsAdministrators();
@@ -265,6 +266,15 @@ void TestMaintenance::aBadWorkbookChangesNothingAndNamesTheCell_data()
     QTest::newRow("duplicate across sheets") << "sheet2=2"
                                              << QStringLiteral("工作表 Sheet2 第 1 行 A 列（SERV_ID）：编号 2 重复（工作表 Sheet1 第 2 行已有）。");
     QTest::newRow("not a workbook") << "text" << QStringLiteral("不是 Excel 工作簿");
+    // Texts wider than their column (a customer file holds a name of 50 characters).
+    QTest::newRow("name wider than its column")
+        << QStringLiteral("B2=") + QString(51, u'名')
+        << QStringLiteral("工作表 Sheet1 第 2 行 B 列（SERV_NAME）：文字有 51 个字符，超过该列的 50 个字符。");
+    QTest::newRow("telephone wider than its column")
+        << QStringLiteral("W3=") + QString(21, u'9')
+        << QStringLiteral("工作表 Sheet1 第 3 行 W 列（SERV_NBR）：文字有 21 个字符，超过该列的 20 个字符。");
+    QTest::newRow("sex of two characters") << "C1=01"
+                                          << QStringLiteral("工作表 Sheet1 第 1 行 C 列（SEX）：文字有 2 个字符，超过该列的 1 个字符。");
     QTest::newRow("no customers") << "empty" << QStringLiteral("工作簿中没有客户资料");
 }
 
@@ -490,6 +500,33 @@ void TestMaintenance::menuRoundTripKeepsIdsAndBillLineReferences()
     // New items are numbered above the kept ones.
     QCOMPARE(f.item(QStringLiteral("新品"), 9), kept + 1);
     QCOMPARE(scene.db.value(QStringLiteral("SELECT COUNT(*) FROM AUDIT_LOG WHERE ACTION = '还原菜牌资料'")).toInt(), 1);
+}
+
+void TestMaintenance::aMenuTextWiderThanItsColumnChangesNothing()
+{
+    MaintenanceScene scene;
+    addSomeRows(scene.fixture);
+    const QString workbook = scene.file(QStringLiteral("menu.xlsx"));
+    const QStringList group{QStringLiteral("1"), QStringLiteral("热菜"), QStringLiteral("2026-01-01 00:00:00"),
+                            QStringLiteral("G0A")};
+    const QStringList subgroup{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("川菜"),
+                               QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("G0A")};
+    // An item whose name has 51 characters; the column holds 50.
+    const QStringList item{QStringLiteral("1"), QString(51, u'菜'), QStringLiteral("份"), QStringLiteral("38"),
+                           QStringLiteral("1"), QStringLiteral("2026-01-01 00:00:00"),
+                           QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("G0A")};
+    writeTextWorkbook(workbook, {{group}, {subgroup}, {item}});
+    const QString before = scene.db.dump();
+
+    scene.files.answers = {workbook};
+    FileDialogSettings dialog;
+    scene.data.ImportMenu(dialog);
+
+    QCOMPARE(scene.db.messages.shown.size(), 2);
+    QCOMPARE(scene.db.messages.shown.at(1).text,
+             QStringLiteral("还原菜牌资料失败，菜牌资料没有改动。\n"
+                            "工作表 Sheet3 第 1 行 B 列（RESOURCE_NAME）：文字有 51 个字符，超过该列的 50 个字符。"));
+    QCOMPARE(scene.db.dump(), before);
 }
 
 void TestMaintenance::clearMenuEmptiesTheCatalogueAndNumbersFromOne()

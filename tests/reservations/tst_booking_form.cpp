@@ -56,6 +56,7 @@ private slots:
     void callLogQueryAndFilter();
     void customerWindows();
     void socketCallerFillsPanel();
+    void aBurstOfCallsNeverHoldsBackTheNextCaller();
     void twoDesksBookTheSameSlot();
 };
 
@@ -1026,6 +1027,37 @@ void TestBookingForm::socketCallerFillsPanel()
     QCOMPARE(line.text("edtTime"), QStringLiteral("10:00:00"));
     QCOMPARE(LineControls({form.get(), 1}).text("edtPhone"), QString());
     QVERIFY(desk.db.messages.shown.isEmpty());
+}
+
+void TestBookingForm::aBurstOfCallsNeverHoldsBackTheNextCaller()
+{
+    BookingDesk desk;
+    const KnownCustomer known = addKnownCustomer(desk);
+    QTemporaryDir runtime;
+    SocketCallerIdSource source(runtime.filePath(QStringLiteral("callerid")));
+    source.start();
+    appState().callerId = &source;
+    auto form = desk.open();
+    const LineControls line{form.get(), 2};
+
+    // 500 quick calls on line 2, then the caller who matters.
+    QLocalSocket writer;
+    writer.connectToServer(source.socketPath());
+    QVERIFY(writer.waitForConnected(2000));
+    QByteArray burst;
+    for (int i = 0; i < 500; ++i)
+        burst += "2135" + QByteArray::number(10000000 + i) + "\n";
+    writer.write(burst + "2" + known.phone2.toLatin1() + "\n");
+    QVERIFY(writer.waitForBytesWritten(2000));
+    writer.disconnectFromServer();
+    QTRY_COMPARE(source.pendingCount(), 1);
+    // The form's next poll shows him; the calls before him are not replayed afterwards.
+    QTRY_COMPARE_WITH_TIMEOUT(line.text("edtPhone"), QStringLiteral("2") + known.phone2, 3000);
+    QCOMPARE(line.text("edtName"), QStringLiteral("王伟"));
+    for (int poll = 0; poll < 3; ++poll)
+        form->TimerTimer();
+    QCOMPARE(line.text("edtPhone"), QStringLiteral("2") + known.phone2);
+    QCOMPARE(source.pendingCount(), 0);
 }
 
 void TestBookingForm::twoDesksBookTheSameSlot()

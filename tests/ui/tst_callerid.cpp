@@ -32,7 +32,7 @@ private slots:
     void cleanup();
     void checkText_data();
     void checkText();
-    void queueKeepsOrderAndDropsWhatCannotBeUsed();
+    void queueGivesTheNewestCallFirst();
     void socketTakesLines();
     void socketRefusesOverlongLines();
     void socketTakesOverAStaleFile();
@@ -147,30 +147,45 @@ void TestCallerId::checkText()
     QCOMPARE(reason, why);
 }
 
-void TestCallerId::queueKeepsOrderAndDropsWhatCannotBeUsed()
+void TestCallerId::queueGivesTheNewestCallFirst()
 {
     CallerIdQueue queue;
     QVERIFY(!queue.offer(QStringLiteral("1abc"), QStringLiteral("test")));
     QVERIFY(queue.offer(QStringLiteral("113800000001\n"), QStringLiteral("test")));
     QVERIFY(queue.offer(QStringLiteral("213800000002"), QStringLiteral("test")));
     QCOMPARE(queue.pendingCount(), 2);
-    QCOMPARE(queue.takePending(), QStringLiteral("113800000001"));
+    // Both lines ring: the newest first, the other line's at the next poll.
     QCOMPARE(queue.takePending(), QStringLiteral("213800000002"));
+    QCOMPARE(queue.takePending(), QStringLiteral("113800000001"));
+    QCOMPARE(queue.takePending(), QString());
+
+    // A burst on one line: only its newest call waits; the caller who rings next comes at once.
+    for (int i = 0; i < 500; ++i)
+        queue.offer(QStringLiteral("1135%1").arg(10000000 + i), QStringLiteral("test"));
+    QCOMPARE(queue.pendingCount(), 1);
+    queue.offer(QStringLiteral("113912345678"), QStringLiteral("test"));
+    QCOMPARE(queue.takePending(), QStringLiteral("113912345678"));
+    QCOMPARE(queue.takePending(), QString());
+
+    // A burst on line 2 does not hold back a caller on line 1 either.
+    for (int i = 0; i < 500; ++i)
+        queue.offer(QStringLiteral("2135%1").arg(10000000 + i), QStringLiteral("test"));
+    queue.offer(QStringLiteral("113912345678"), QStringLiteral("test"));
+    QCOMPARE(queue.takePending(), QStringLiteral("113912345678"));
+    QCOMPARE(queue.takePending(), QStringLiteral("213510000499"));
     QCOMPARE(queue.takePending(), QString());
 
     // A call nobody took while it rang is over.
     queue.offer(QStringLiteral("113800000003"), QStringLiteral("test"));
-    clock.set(clock.now().addSecs(CallerIdQueue::MaxAgeSeconds));
-    queue.offer(QStringLiteral("113800000004"), QStringLiteral("test"));
-    clock.set(clock.now().addSecs(1));
-    QCOMPARE(queue.takePending(), QStringLiteral("113800000004"));
+    clock.set(clock.now().addSecs(CallerIdQueue::MaxAgeSeconds + 1));
+    QCOMPARE(queue.takePending(), QString());
     QCOMPARE(queue.pendingCount(), 0);
 
-    // Nobody polling: the newest calls are kept, the queue does not grow without end.
-    for (int i = 0; i < CallerIdQueue::MaxPending + 5; ++i)
-        queue.offer(QStringLiteral("1%1").arg(1000 + i), QStringLiteral("test"));
+    // However many lines: one call each at most.
+    for (int i = 0; i < 100; ++i)
+        queue.offer(QStringLiteral("%1%2").arg(i % 10).arg(1000 + i), QStringLiteral("test"));
     QCOMPARE(queue.pendingCount(), CallerIdQueue::MaxPending);
-    QCOMPARE(queue.takePending(), QStringLiteral("11005"));
+    QCOMPARE(queue.takePending(), QStringLiteral("91099"));
 }
 
 void TestCallerId::socketTakesLines()
@@ -190,15 +205,16 @@ void TestCallerId::socketTakesLines()
     QLocalSocket writer;
     writer.connectToServer(source.socketPath());
     QVERIFY(writer.waitForConnected(2000));
-    writer.write("113800000001\n213800000002\r\nhello\n1");
+    writer.write("113800000001\n213800000002\r\nhello\n3");
     writer.flush();
     QTRY_COMPARE(source.pendingCount(), 2);
-    writer.write("3800000003");
+    writer.write("13800000003");
     writer.disconnectFromServer();
     QTRY_COMPARE(source.pendingCount(), 3);
-    QCOMPARE(source.takePending(), QStringLiteral("113800000001"));
+    QCOMPARE(source.takePending(), QStringLiteral("313800000003"));
     QCOMPARE(source.takePending(), QStringLiteral("213800000002"));
-    QCOMPARE(source.takePending(), QStringLiteral("13800000003"));
+    QCOMPARE(source.takePending(), QStringLiteral("113800000001"));
+    QCOMPARE(source.takePending(), QString());
 
     // A second writer after the first has gone.
     QLocalSocket again;

@@ -54,6 +54,9 @@ inline constexpr qint64 MaxSharedChars = qint64(32) << 20;
 // 16 bytes a cell: 64 MB), and the size of such a file.
 inline constexpr qint64 MaxXlsCells = 4000000;
 inline constexpr qint64 MaxXlsFileBytes = qint64(64) << 20;
+// Days of all dates of a legacy .xls workbook together: its reader counts them one by one (about
+// a nanosecond a day); 60,000 customers with three dates each come to about 8,300,000,000.
+inline constexpr qint64 MaxXlsDateDays = qint64(10000000000);
 // Columns of a sheet: XFD, the last column of a spreadsheet.
 inline constexpr int MaxColumns = 16384;
 

@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QtEndian>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -157,12 +161,166 @@ bool textFits(QByteArrayView record, qsizetype at, quint32 length)
     return start + qsizetype(length) * ((flags & 0x01) ? 2 : 1) <= record.size();
 }
 
+// The shared texts as the reader takes them from the SST record and the CONTINUE records after
+// it: a text that does not fit in its record goes on at the start of the next one, and the
+// reader copies the rest of it from there without looking at that record's size. Every text,
+// and every rest, must therefore lie within its record.
+class SharedTexts {
+public:
+    bool start(QByteArrayView record, QString *error)
+    {
+        if (seen)
+            return damaged(error, "共享文字表重复");
+        seen = true;
+        active = true;
+        remaining = u32(record, 4);
+        return walk(record, 8, error);
+    }
+    // A CONTINUE record; `afterTexts`: the record before it was the SST or its CONTINUE.
+    bool resume(QByteArrayView record, bool afterTexts, QString *error)
+    {
+        if (!active || !afterTexts)
+            return true;
+        qsizetype at = 0;
+        if (pendingChars > 0) {
+            if (record.isEmpty())
+                return damaged(error, "共享文字的续记录为空");
+            const qint64 bytes = pendingChars * ((quint8(record[0]) & 0x01) ? 2 : 1);
+            if (1 + bytes > record.size())
+                return damaged(error, "共享文字超出续记录");
+            at = 1 + bytes + pendingExtra;
+            pendingChars = 0;
+            --remaining;
+        }
+        return walk(record, at, error);
+    }
+
+private:
+    bool walk(QByteArrayView record, qint64 at, QString *error)
+    {
+        for (; remaining > 0; --remaining) {
+            if (at >= record.size())
+                return true; // the next text begins in the next record
+            if (at + 3 > record.size())
+                return damaged(error, "共享文字的长度超出记录");
+            const quint32 length = u16(record, at);
+            const quint8 flags = quint8(record[at + 2]);
+            qint64 start = at + 3;
+            qint64 extra = 0;
+            if (flags & 0x08) {
+                if (start + 2 > record.size())
+                    return damaged(error, "共享文字的长度超出记录");
+                extra += 4 * qint64(u16(record, start));
+                start += 2;
+            }
+            if (flags & 0x04) {
+                if (start + 4 > record.size())
+                    return damaged(error, "共享文字的长度超出记录");
+                extra += u32(record, start);
+                start += 4;
+            }
+            const bool wide = flags & 0x01;
+            const qint64 bytes = qint64(length) * (wide ? 2 : 1);
+            const qint64 available = record.size() - start;
+            if (bytes > available) {
+                // Split: the reader keeps what this record holds and wants the rest next.
+                pendingChars = length - (wide ? available / 2 : available);
+                pendingExtra = extra;
+                return true;
+            }
+            at = start + bytes + extra;
+        }
+        active = false;
+        return true;
+    }
+
+    bool seen = false;
+    bool active = false;
+    qint64 remaining = 0;
+    qint64 pendingChars = 0;
+    qint64 pendingExtra = 0;
+};
+
+// The reader turns a number in a date format into text by counting its days one by one from
+// 1900: what that costs is bounded by the day numbers. The date formats are the built-in ones
+// and those whose pattern has a year and a month, or a month and a day (as the reader judges).
+class DateCells {
+public:
+    bool addXf(QByteArrayView record, QString *error)
+    {
+        if (record.size() < 4)
+            return damaged(error, "XF 记录过短");
+        // The reader has room for so many; it would read past its table for a later one.
+        if (xfFormats.size() >= 8192)
+            return damaged(error, "XF 记录过多");
+        xfFormats.append(u16(record, 2));
+        return true;
+    }
+    void addFormat(quint16 index, QByteArrayView text, bool wide)
+    {
+        int y = 0, m = 0, d = 0, h = 0;
+        for (qsizetype i = 0; i < text.size(); i += wide ? 2 : 1) {
+            if (wide && quint8(text[i + 1]) != 0)
+                continue;
+            switch (QChar::toLower(char16_t(quint8(text[i])))) {
+            case u'y': ++y; break;
+            case u'm': ++m; break;
+            case u'd': ++d; break;
+            case u'h': ++h; break;
+            default: break;
+            }
+        }
+        if ((y && m && d && h) || (y && m) || (m && d))
+            dateFormats.insert(index);
+    }
+    // A number cell: false when it is a date beyond any calendar's, or the days of all dates
+    // together would keep the reader counting for too long.
+    bool addNumber(quint16 xf, double value, QString *error)
+    {
+        if (xf >= xfFormats.size())
+            return true;
+        const quint16 format = xfFormats.at(xf);
+        if (!((format >= 14 && format <= 17) || format == 22 || dateFormats.contains(format)))
+            return true;
+        if (std::isnan(value) || value > 2958465.0) // 9999-12-31
+            return refuse(error, QStringLiteral("这个 .xls 工作簿中有超出 9999 年的日期，工作簿未读入。"));
+        if (value > 0)
+            days += qint64(std::floor(value));
+        if (days <= MaxXlsDateDays)
+            return true;
+        return refuse(error, QStringLiteral("这个 .xls 工作簿的日期太多（上限：所有日期合计 %1 天），读入要很久；"
+                                            "请在电子表格程序中另存为 .xlsx 后再导入。")
+                                 .arg(MaxXlsDateDays));
+    }
+
+private:
+    QList<quint16> xfFormats;
+    QSet<quint16> dateFormats;
+    qint64 days = 0;
+};
+
+// An RK value: a number in 30 bits, integer or the top of a double, maybe a hundredth.
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
 // Walks the records of one workbook stream: what they declare stays within the limits, and
 // every text and field lies within its record.
 bool checkRecords(QByteArrayView stream, QString *error)
 {
     bool biff8 = true;
     qint64 cells = 0;
+    SharedTexts shared;
+    DateCells dates;
+    quint16 lastType = 0;
     // The sheet being walked: declared by a DIMENSION record, or else as far as its cells go.
     bool dimensioned = false;
     qint64 lastRow = -1;
@@ -190,6 +348,10 @@ bool checkRecords(QByteArrayView stream, QString *error)
             return damaged(error, "记录超出数据流");
         const QByteArrayView record = stream.sliced(at + 4, size);
         at += 4 + size;
+        // What a CONTINUE record continues: the last record of another type.
+        const quint16 previousType = lastType;
+        if (type != 0x003C)
+            lastType = type;
         const auto needs = [&](int bytes) { return size >= bytes; };
         switch (type) {
         case 0x0809: // BOF: a sheet (or the workbook globals) begins
@@ -230,6 +392,19 @@ bool checkRecords(QByteArrayView stream, QString *error)
                 column += (size - 4) / 6;
             lastRow = qMax(lastRow, row);
             lastColumn = qMax(lastColumn, column);
+            if (type == 0x0203) {
+                double value = 0;
+                std::memcpy(&value, record.data() + 6, sizeof value);
+                if (!dates.addNumber(u16(record, 4), value, error))
+                    return false;
+            } else if (type == 0x027E) {
+                if (!dates.addNumber(u16(record, 4), rkValue(u32(record, 6)), error))
+                    return false;
+            } else if (type == 0x00BD) {
+                for (qsizetype off = 4; off + 6 < size; off += 6)
+                    if (!dates.addNumber(u16(record, off), rkValue(u32(record, off + 2)), error))
+                        return false;
+            }
             if (type == 0x0204) {
                 if (!needs(8))
                     return damaged(error, "LABEL 记录过短");
@@ -248,8 +423,14 @@ bool checkRecords(QByteArrayView stream, QString *error)
                 return refuse(error, QStringLiteral("这个 .xls 工作簿声明了 %1 个共享文字，超过它所含的数据或 %2 个的上限，工作簿未读入。")
                                          .arg(texts)
                                          .arg(MaxXlsCells));
+            if (!shared.start(record, error))
+                return false;
             break;
         }
+        case 0x003C: // CONTINUE
+            if (!shared.resume(record, previousType == 0x00FC, error))
+                return false;
+            break;
         case 0x0085: { // BOUNDSHEET: a sheet's name
             if (!needs(8))
                 return damaged(error, "工作表记录过短");
@@ -263,8 +444,20 @@ bool checkRecords(QByteArrayView stream, QString *error)
                 return damaged(error, "FORMAT 记录过短");
             if (biff8 ? !textFits(record, 4, u16(record, 2)) : 3 + quint8(record[2]) > size)
                 return damaged(error, "格式文字超出记录");
+            if (biff8) {
+                const quint8 flags = quint8(record[4]);
+                const qsizetype start = 5 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+                const bool wide = flags & 0x01;
+                dates.addFormat(u16(record, 0), record.sliced(start, qsizetype(u16(record, 2)) * (wide ? 2 : 1)), wide);
+            } else {
+                dates.addFormat(u16(record, 0), record.sliced(3, quint8(record[2])), false);
+            }
             break;
         }
+        case 0x00E0: // XF: a cell's format
+            if (!dates.addXf(record, error))
+                return false;
+            break;
         default:
             break;
         }

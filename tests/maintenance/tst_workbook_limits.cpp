@@ -363,6 +363,15 @@ void TestWorkbookLimits::legacyWorkbookDeclaringTooMuch_data()
     // The shared-text record (158 bytes in this workbook): the number of its texts at 4.
     QTest::newRow("two billion shared texts") << patchedLegacyWorkbook(0x00FC, 158, {{4, 0x7fffffff, 4}})
                                               << QStringLiteral("共享文字，超过它所含的数据");
+    // What the fuzzer found: a shared text continued in a record too short for its rest, which
+    // the reader would copy from beyond the record.
+    QFile found(QStringLiteral(TALVORI_FUZZ_CORPUS "/xls/freexl-sst-continue-overread.xls"));
+    QVERIFY(found.open(QIODevice::ReadOnly));
+    QTest::newRow("a shared text past its record") << found.readAll() << QStringLiteral("共享文字");
+    // And a date of the year 1,402,952: the reader would count its days one by one.
+    QFile farDate(QStringLiteral(TALVORI_FUZZ_CORPUS "/xls/freexl-date-counting.xls"));
+    QVERIFY(farDate.open(QIODevice::ReadOnly));
+    QTest::newRow("a date far beyond 9999") << farDate.readAll() << QStringLiteral("超出 9999 年的日期");
     // A record longer than any record may be (the size after the type).
     QTest::newRow("a record of 60000 bytes") << patchedLegacyWorkbook(0x00FC, 158, {{-2, 60000, 2}})
                                              << QStringLiteral("记录过长");

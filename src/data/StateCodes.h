@@ -51,6 +51,8 @@ inline const QString StatisticsFlag = QStringLiteral("0");
 
 // VIP_MANAGER_TAB.LEVE_LEARD
 inline constexpr int LevelLeader = 1; // "本级负责人"
+// VIP_MANAGER_TAB.SUSPENDED: "暂停使用", the member may not log in
+inline constexpr int Suspended = 1;
 
 // VIP_MANAGER_TAB.VIP_MANAGER_TYPE: contains "A" administrator, contains "B" valid user
 inline const QString AdministratorType = QStringLiteral("A");

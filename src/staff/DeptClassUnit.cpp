@@ -10,7 +10,7 @@
 namespace {
 
 const QString StaffColumns = QStringLiteral(
-    "SELECT VIP_MANAGER_ID, LEVE_ID, VIP_MANAGER_TYPE, VIP_MANAGER_USERID, LEVE_LEARD, "
+    "SELECT VIP_MANAGER_ID, LEVE_ID, VIP_MANAGER_TYPE, VIP_MANAGER_USERID, LEVE_LEARD, SUSPENDED, "
     "VIP_MANAGER_NAME 客户经理, CASE WHEN LEVE_LEARD = :leader THEN '本级负责人' ELSE ' ' END 本级负责人 "
     "FROM VIP_MANAGER_TAB ");
 
@@ -103,7 +103,7 @@ bool TDeptInfoObj::listStaff(const QString &where, const SqlParams &params, Resu
     values.insert(QStringLiteral("leader"), StateCode::LevelLeader);
     if (!sql.OpenQuery(StaffColumns + where + QStringLiteral(" ORDER BY LEVE_LEARD DESC, VIP_MANAGER_ID"), values))
         return false;
-    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1, 2, 3, 4, 5});
+    grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, {1, 2, 3, 4, 5, 6});
     return true;
 }
 
@@ -121,7 +121,7 @@ std::optional<int> TDeptInfoObj::usableAdministratorsBesides(const QList<int> &i
 {
     // The type rule is the login's ("contains A", case-sensitive), so it is applied here in code
     // rather than with LIKE, which ignores case on some engines.
-    if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_ID, VIP_MANAGER_TYPE, LEVE_LEARD FROM VIP_MANAGER_TAB")))
+    if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_ID, VIP_MANAGER_TYPE, SUSPENDED FROM VIP_MANAGER_TAB")))
         return std::nullopt;
     int count = 0;
     QSqlQuery &rows = sql.Query();
@@ -129,7 +129,7 @@ std::optional<int> TDeptInfoObj::usableAdministratorsBesides(const QList<int> &i
         if (ids.contains(rows.value(QStringLiteral("VIP_MANAGER_ID")).toInt()))
             continue;
         if (IsUsableAdministrator(rows.value(QStringLiteral("VIP_MANAGER_TYPE")).toString(),
-                                  rows.value(QStringLiteral("LEVE_LEARD")).toInt() == Suspended))
+                                  rows.value(QStringLiteral("SUSPENDED")).toInt() == StateCode::Suspended))
             ++count;
     }
     rows.finish();
@@ -148,14 +148,14 @@ std::optional<StaffRefusal> TDeptInfoObj::CheckSave(const TStaffMember &member, 
     if (member.VIP_MANAGER_ID == 0)
         return StaffRefusal::None;
 
-    if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_TYPE, LEVE_LEARD FROM VIP_MANAGER_TAB WHERE VIP_MANAGER_ID = :id"),
+    if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_TYPE, SUSPENDED FROM VIP_MANAGER_TAB WHERE VIP_MANAGER_ID = :id"),
                        {{QStringLiteral("id"), member.VIP_MANAGER_ID}}))
         return std::nullopt;
     QSqlQuery &row = sql.Query();
     if (!row.next())
         return StaffRefusal::None; // gone meanwhile: the update changes nothing
     const QString storedType = row.value(QStringLiteral("VIP_MANAGER_TYPE")).toString();
-    const bool storedSuspended = row.value(QStringLiteral("LEVE_LEARD")).toInt() == Suspended;
+    const bool storedSuspended = row.value(QStringLiteral("SUSPENDED")).toInt() == StateCode::Suspended;
     row.finish();
 
     const bool losesAdministrator = storedType.contains(StateCode::AdministratorType)
@@ -179,7 +179,7 @@ std::optional<StaffRefusal> TDeptInfoObj::CheckDelete(const QList<int> &ids, int
         return StaffRefusal::DeletesSelf;
     SqlParams params;
     const QString list = StaffSql::bindIds(ids, params);
-    if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_TYPE, LEVE_LEARD FROM VIP_MANAGER_TAB WHERE VIP_MANAGER_ID IN (")
+    if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_TYPE, SUSPENDED FROM VIP_MANAGER_TAB WHERE VIP_MANAGER_ID IN (")
                            + list + QLatin1Char(')'),
                        params))
         return std::nullopt;
@@ -188,7 +188,7 @@ std::optional<StaffRefusal> TDeptInfoObj::CheckDelete(const QList<int> &ids, int
     while (rows.next())
         deletesAdministrator = deletesAdministrator
             || IsUsableAdministrator(rows.value(QStringLiteral("VIP_MANAGER_TYPE")).toString(),
-                                     rows.value(QStringLiteral("LEVE_LEARD")).toInt() == Suspended);
+                                     rows.value(QStringLiteral("SUSPENDED")).toInt() == StateCode::Suspended);
     rows.finish();
     if (!deletesAdministrator)
         return StaffRefusal::None;
@@ -202,14 +202,14 @@ std::optional<int> TDeptInfoObj::AddStaff(const TStaffMember &member)
 {
     return StaffSql::insertReturningKey(sql, QStringLiteral(
         "INSERT INTO VIP_MANAGER_TAB (VIP_MANAGER_USERID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, "
-        "VIP_MANAGER_PASSWORD_CRYPT, LEVE_ID, LEVE_LEARD, PERCODE) "
-        "VALUES (:login, :name, :type, :hash, :level, :suspended, '') RETURNING VIP_MANAGER_ID"),
+        "VIP_MANAGER_PASSWORD_CRYPT, LEVE_ID, LEVE_LEARD, SUSPENDED, PERCODE) "
+        "VALUES (:login, :name, :type, :hash, :level, 0, :suspended, '') RETURNING VIP_MANAGER_ID"),
         {{QStringLiteral("login"), member.VIP_MANAGER_USERID},
          {QStringLiteral("name"), member.VIP_MANAGER_NAME},
          {QStringLiteral("type"), member.VIP_MANAGER_TYPE},
          {QStringLiteral("hash"), member.passwordHash},
          {QStringLiteral("level"), member.LEVE_ID},
-         {QStringLiteral("suspended"), member.suspended ? Suspended : 0}});
+         {QStringLiteral("suspended"), member.suspended ? StateCode::Suspended : 0}});
 }
 
 bool TDeptInfoObj::UpdateStaff(const TStaffMember &member)
@@ -218,7 +218,7 @@ bool TDeptInfoObj::UpdateStaff(const TStaffMember &member)
                      {QStringLiteral("name"), member.VIP_MANAGER_NAME},
                      {QStringLiteral("type"), member.VIP_MANAGER_TYPE},
                      {QStringLiteral("level"), member.LEVE_ID},
-                     {QStringLiteral("suspended"), member.suspended ? Suspended : 0},
+                     {QStringLiteral("suspended"), member.suspended ? StateCode::Suspended : 0},
                      {QStringLiteral("id"), member.VIP_MANAGER_ID}};
     QString password;
     if (!member.passwordHash.isEmpty()) {
@@ -226,7 +226,7 @@ bool TDeptInfoObj::UpdateStaff(const TStaffMember &member)
         params.insert(QStringLiteral("hash"), member.passwordHash);
     }
     return sql.ExecSQL(QStringLiteral("UPDATE VIP_MANAGER_TAB SET VIP_MANAGER_USERID = :login, VIP_MANAGER_NAME = :name, "
-                                      "VIP_MANAGER_TYPE = :type, LEVE_ID = :level, LEVE_LEARD = :suspended")
+                                      "VIP_MANAGER_TYPE = :type, LEVE_ID = :level, SUSPENDED = :suspended")
                            + password + QStringLiteral(" WHERE VIP_MANAGER_ID = :id"),
                        params);
 }

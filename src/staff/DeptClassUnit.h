@@ -26,7 +26,7 @@ struct TStaffMember {
     QString VIP_MANAGER_TYPE;   // "A", "B", "AB" or empty
     QString passwordHash;       // HashPassword of what was typed; empty on an update keeps the stored one
     int LEVE_ID = 0;
-    bool suspended = false;     // LEVE_LEARD 1 ("暂停使用")
+    bool suspended = false;     // "暂停使用" (SUSPENDED): may not log in
 };
 
 // Why a staff change is refused before anything is written.
@@ -47,8 +47,6 @@ public:
     static inline const QString TopParentCode = QStringLiteral("0000");
     // The company department made at provisioning; it is never deleted.
     static inline const QString RootCode = QStringLiteral("000001");
-    // LEVE_LEARD of a member with "暂停使用" ticked: the lists show the same value as "本级负责人".
-    static constexpr int Suspended = StateCode::LevelLeader;
 
     // Every department reachable from the top, depth first, children in code order. A department
     // met a second time (a code that closes a cycle) is not followed again, so the load ends.
@@ -60,7 +58,8 @@ public:
     bool DeleteDepartment(const QString &code);
 
     // Staff lists: hidden VIP_MANAGER_ID, LEVE_ID, VIP_MANAGER_TYPE, VIP_MANAGER_USERID,
-    // LEVE_LEARD; shown "客户经理" and "本级负责人"; leaders first.
+    // LEVE_LEARD, SUSPENDED; shown "客户经理" and "本级负责人" (the leader mark, never a
+    // suspension); leaders first.
     bool ListDepartmentStaff(const QString &code, ResultGrid &grid);
     bool ListUnassignedStaff(ResultGrid &grid);
 
@@ -72,7 +71,7 @@ public:
     std::optional<int> AddStaff(const TStaffMember &member);
     bool UpdateStaff(const TStaffMember &member);
     bool DeleteStaff(const QList<int> &ids);
-    // Out of their department; the leader mark goes with it.
+    // Out of their department; the leader mark goes with it, a suspension stays.
     bool UnassignStaff(const QList<int> &ids);
     bool AssignStaff(const QList<int> &ids, const QString &code);
 

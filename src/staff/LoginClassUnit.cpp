@@ -12,7 +12,7 @@ TLoginResult CheckLogin(DbConnection &connection, const QString &loginName, cons
     sql.setQuiet(true);
     TLoginResult result;
     if (!sql.OpenQuery(QStringLiteral("SELECT VIP_MANAGER_ID, VIP_MANAGER_NAME, VIP_MANAGER_TYPE, LEVE_ID, "
-                                      "LEVE_LEARD, VIP_MANAGER_PASSWORD_CRYPT FROM VIP_MANAGER_TAB "
+                                      "SUSPENDED, VIP_MANAGER_PASSWORD_CRYPT FROM VIP_MANAGER_TAB "
                                       "WHERE VIP_MANAGER_USERID = :userid ORDER BY VIP_MANAGER_ID"),
                        {{QStringLiteral("userid"), loginName}}))
         return result;
@@ -22,7 +22,7 @@ TLoginResult CheckLogin(DbConnection &connection, const QString &loginName, cons
         if (!VerifyPassword(password, rows.value(QStringLiteral("VIP_MANAGER_PASSWORD_CRYPT")).toString()))
             continue;
         const QString type = rows.value(QStringLiteral("VIP_MANAGER_TYPE")).toString().trimmed();
-        const bool suspended = rows.value(QStringLiteral("LEVE_LEARD")).toInt() == TDeptInfoObj::Suspended;
+        const bool suspended = rows.value(QStringLiteral("SUSPENDED")).toInt() == StateCode::Suspended;
         if (type.isEmpty() || type == QLatin1String("N") || suspended) {
             result.check = LoginCheck::InvalidUser;
             break;

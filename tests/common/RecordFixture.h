@@ -140,11 +140,17 @@ public:
             found = hashes.insert(password, HashPassword(password));
         return *found;
     }
-    // LEVE_LEARD: 1 is shown as "本级负责人" and means "暂停使用" to the login.
+    // LEVE_LEARD: 1 is the leader mark, shown as "本级负责人".
     void setLeaderFlag(int staffId, int flag)
     {
         db.exec(QStringLiteral("UPDATE VIP_MANAGER_TAB SET LEVE_LEARD = :flag WHERE VIP_MANAGER_ID = :id"),
                 {{"flag", flag}, {"id", staffId}});
+    }
+    // "暂停使用": the member may not log in.
+    void setSuspended(int staffId, bool suspended)
+    {
+        db.exec(QStringLiteral("UPDATE VIP_MANAGER_TAB SET SUSPENDED = :flag WHERE VIP_MANAGER_ID = :id"),
+                {{"flag", suspended ? 1 : 0}, {"id", staffId}});
     }
     QVariant staffValue(int staffId, const QString &column)
     {

@@ -276,7 +276,12 @@ void TestSchema::version1DatabaseIsUpgradedAtStart()
     for (auto table = before.cbegin(); table != before.cend(); ++table) {
         if (table.key() == QLatin1String("SCHEMA_VERSION"))
             continue;
-        QCOMPARE(after.value(table.key()), table.value());
+        QStringList expected = table.value();
+        // Version 6 gave every member a suspension of his own, off for this one.
+        if (table.key() == QLatin1String("VIP_MANAGER_TAB"))
+            for (QString &row : expected)
+                row += QStringLiteral("|SUSPENDED=0");
+        QCOMPARE(after.value(table.key()), expected);
     }
     QVERIFY(after.value(QStringLiteral("DESTINE")).size() == 1 && after.value(QStringLiteral("BILL")).size() == 1);
     QVERIFY(after.value(QStringLiteral("AUDIT_LOG")).isEmpty());

@@ -91,14 +91,14 @@ const QString WrongPassword = QStringLiteral("用户名或密码错误!");
 const QString InvalidUser = QStringLiteral("用户为无效用户!");
 const QString ExitQuestion = QStringLiteral("确定退出本系统吗？");
 
-// suspended: "暂停使用" ticked (LEVE_LEARD 1).
+// suspended: "暂停使用" ticked.
 void addStaff(TestDatabase &db, const QString &login, const QString &name, const QVariant &type,
               const QString &password, bool suspended = false)
 {
     RecordFixture fixture(db);
     const int id = fixture.staff(login, name, password, type, 3);
     if (suspended)
-        fixture.setLeaderFlag(id, 1);
+        fixture.setSuspended(id, true);
 }
 
 // Types into the login window and presses Enter in the password field, as a person would.

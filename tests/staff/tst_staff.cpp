@@ -1,4 +1,7 @@
 #include "FunctionClassUnit.h"
+#include "LoginClassUnit.h"
+#include "Migrations.h"
+#include "RecordFixture.h"
 #include "RecordingGrid.h"
 
 #include "TestDatabase.h"
@@ -15,6 +18,7 @@ private slots:
     void gateChecksOtherUsers();
     void listFunctionsShowsWordsAndHidesKeys();
     void deleteRemovesEveryRowOfTheName();
+    void suspensionsSurviveTheStepToVersion6();
 };
 
 namespace {
@@ -161,6 +165,28 @@ void TestStaff::deleteRemovesEveryRowOfTheName()
              QStringList{"结帐"});
     QCOMPARE(db.value("SELECT CREATE_DATE FROM VIP_MANAGER_FUNCTION WHERE VIP_MANAGER_ID = :s", {{"s", staff}}).toString(),
              QStringLiteral("2026-03-01 09:30:00"));
+}
+
+// Until version 6 "暂停使用" was LEVE_LEARD 1; from a database of version 5 the step keeps those
+// members suspended and clears the mark that showed them as leaders.
+void TestStaff::suspensionsSurviveTheStepToVersion6()
+{
+    TestDatabase db;
+    RecordFixture f(db);
+    const int suspended = f.staff(QStringLiteral("paused"), QStringLiteral("停用的人"), QStringLiteral("pw"));
+    const int plain = f.staff(QStringLiteral("plain"), QStringLiteral("普通的人"), QStringLiteral("pw"));
+    // The database as version 5 had it.
+    db.exec(QStringLiteral("ALTER TABLE VIP_MANAGER_TAB DROP COLUMN SUSPENDED"));
+    db.exec(QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 5"));
+    f.setLeaderFlag(suspended, 1);
+    QString error;
+    QVERIFY2(UpgradeSchema(db.connection(), &error), qPrintable(error));
+    QCOMPARE(db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toInt(), 6);
+    QCOMPARE(f.staffValue(suspended, QStringLiteral("SUSPENDED")).toInt(), 1);
+    QCOMPARE(f.staffValue(suspended, QStringLiteral("LEVE_LEARD")).toInt(), 0);
+    QCOMPARE(f.staffValue(plain, QStringLiteral("SUSPENDED")).toInt(), 0);
+    QCOMPARE(CheckLogin(db.connection(), QStringLiteral("paused"), QStringLiteral("pw")).check, LoginCheck::InvalidUser);
+    QCOMPARE(CheckLogin(db.connection(), QStringLiteral("plain"), QStringLiteral("pw")).check, LoginCheck::Matched);
 }
 
 QTEST_GUILESS_MAIN(TestStaff)

@@ -150,6 +150,7 @@ private slots:
     void addDepartment();
     void treeLoadStopsOnACycle();
     void unassignClearsTheLeaderMark();
+    void aSuspensionOutlastsLeavingTheDepartment();
     void assignMarkedStaffToTheSelectedDepartment();
     void delegationsOnTheAccreditPage();
     void suspendedMemberIsRefusedAtLogin();
@@ -253,7 +254,8 @@ void TestStaffRightsForms::saveStoresTypeLetters()
     QCOMPARE(f.staffValue(id, "VIP_MANAGER_NAME").toString(), QStringLiteral("赵六"));
     QCOMPARE(f.staffValue(id, "VIP_MANAGER_TYPE").toString(), type);
     QCOMPARE(f.staffValue(id, "LEVE_ID").toInt(), level);
-    QCOMPARE(f.staffValue(id, "LEVE_LEARD").toInt(), suspended ? 1 : 0);
+    QCOMPARE(f.staffValue(id, "SUSPENDED").toInt(), suspended ? 1 : 0);
+    QCOMPARE(f.staffValue(id, "LEVE_LEARD").toInt(), 0);
     QCOMPARE(f.staffValue(id, "PERCODE").toString(), QString()); // a new member has no department
     const QStringList audit = auditRows(db);
     QCOMPARE(audit.size(), 1);
@@ -445,7 +447,7 @@ void TestStaffRightsForms::lockoutRefusals()
     } else if (action.startsWith("untick")) {
         QCOMPARE(f.staffValue(target, "VIP_MANAGER_TYPE").toString().contains('A'), !done);
     } else {
-        QCOMPARE(f.staffValue(target, "LEVE_LEARD").toInt(), done ? 1 : 0);
+        QCOMPARE(f.staffValue(target, "SUSPENDED").toInt(), done ? 1 : 0);
     }
 }
 
@@ -454,7 +456,7 @@ void TestStaffRightsForms::lastAdministratorCannotGoWhoeverAsks()
     TestDatabase db;
     RecordFixture f(db);
     const int suspendedAdmin = f.staff("old", QStringLiteral("老管理员"), "1", "A");
-    f.setLeaderFlag(suspendedAdmin, 1);
+    f.setSuspended(suspendedAdmin, true);
     const int clerk = f.staff("clerk", QStringLiteral("文员"), "1", "B");
     TDeptInfoObj staff;
     // A suspended administrator cannot log in, so he does not count.
@@ -471,7 +473,7 @@ void TestStaffRightsForms::lastAdministratorCannotGoWhoeverAsks()
     demoted.suspended = true;
     QCOMPARE(staff.CheckSave(demoted, clerk), StaffRefusal::LastAdministrator);
     // Once the other administrator may log in again, the first may be demoted.
-    f.setLeaderFlag(suspendedAdmin, 0);
+    f.setSuspended(suspendedAdmin, false);
     QCOMPARE(staff.CheckSave(demoted, clerk), StaffRefusal::None);
     QVERIFY(db.messages.shown.isEmpty());
 }
@@ -805,6 +807,43 @@ void TestStaffRightsForms::delegationsOnTheAccreditPage()
     QVERIFY(audit.last().endsWith(QStringLiteral("|授权人：张经理 被授权人：王会计")));
 }
 
+void TestStaffRightsForms::aSuspensionOutlastsLeavingTheDepartment()
+{
+    TestDatabase db;
+    RecordFixture f(db);
+    const int level = f.level(QStringLiteral("收银员"));
+    const int cashier = f.staff("cash", QStringLiteral("收银员甲"), "secret", "B", level);
+    Desk desk(db, Administrator, "A");
+    TDeptForm form;
+    form.show();
+    selectDepartment(&form, "000001");
+    clickStaff(&form, QStringLiteral("收银员甲"));
+    control<QCheckBox>(&form, "CB_LeveFzr")->setChecked(true);
+    click(&form, "BB_Save");
+    TSumGrid *list = grid(&form, "SG_DepMan");
+    // Suspended is no leader.
+    const int row = rowOf(list, QStringLiteral("客户经理"), QStringLiteral("收银员甲"));
+    QVERIFY(row > 0);
+    QCOMPARE(list->GetCellByTitle(row, QStringLiteral("本级负责人")).trimmed(), QString());
+
+    // Out of the department and back: still suspended, still refused at login.
+    markRows(list, QStringLiteral("客户经理"), {QStringLiteral("收银员甲")});
+    click(&form, "BB_NotFp");
+    QCOMPARE(f.staffValue(cashier, "PERCODE").toString(), QString());
+    QCOMPARE(f.staffValue(cashier, "SUSPENDED").toInt(), 1);
+    QCOMPARE(CheckLogin(db.connection(), "cash", "secret").check, LoginCheck::InvalidUser);
+    showPage(&form, "Tab_NotFp");
+    TSumGrid *loose = grid(&form, "SG_VipManage");
+    markRows(loose, QStringLiteral("客户经理"), {QStringLiteral("收银员甲")});
+    db.messages.answers = {MessageButton::Yes};
+    click(&form, "BB_FP");
+    QCOMPARE(f.staffValue(cashier, "PERCODE").toString(), QStringLiteral("000001"));
+    showPage(&form, "Tab_Detail");
+    clickStaff(&form, QStringLiteral("收银员甲"));
+    QVERIFY(control<QCheckBox>(&form, "CB_LeveFzr")->isChecked());
+    QCOMPARE(CheckLogin(db.connection(), "cash", "secret").check, LoginCheck::InvalidUser);
+}
+
 void TestStaffRightsForms::suspendedMemberIsRefusedAtLogin()
 {
     TestDatabase db;
@@ -822,7 +861,7 @@ void TestStaffRightsForms::suspendedMemberIsRefusedAtLogin()
         click(&form, "BB_Save");
         QVERIFY(db.messages.shown.isEmpty());
     }
-    QCOMPARE(f.staffValue(cashier, "LEVE_LEARD").toInt(), 1);
+    QCOMPARE(f.staffValue(cashier, "SUSPENDED").toInt(), 1);
     QCOMPARE(CheckLogin(db.connection(), "cash", "secret").check, LoginCheck::InvalidUser);
     // Without the right password he learns nothing about the suspension.
     QCOMPARE(CheckLogin(db.connection(), "cash", "wrong").check, LoginCheck::WrongPassword);

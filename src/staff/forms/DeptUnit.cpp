@@ -468,7 +468,7 @@ void TDeptForm::loadStaff(int row)
     const QString type = SG_DepMan->GetHiddenValue(QStringLiteral("VIP_MANAGER_TYPE"), row);
     admin->setChecked(type.contains(StateCode::AdministratorType));
     CB_efficuser->setChecked(type.contains(StateCode::ValidUserType));
-    CB_LeveFzr->setChecked(SG_DepMan->GetHiddenValue(QStringLiteral("LEVE_LEARD"), row).toInt() == TDeptInfoObj::Suspended);
+    CB_LeveFzr->setChecked(SG_DepMan->GetHiddenValue(QStringLiteral("SUSPENDED"), row).toInt() == StateCode::Suspended);
     editedId = id;
     editing = true;
 }

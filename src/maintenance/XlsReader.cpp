@@ -67,6 +67,10 @@ public:
         int rc = freexl_select_active_worksheet(handle, (unsigned short)index);
         if (rc == FREEXL_OK)
             rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+        if (rc == FREEXL_OK && columns > WorkbookLimits::MaxColumns) {
+            *error = QStringLiteral("工作表 %1 的单元格超出了最后一列 XFD，工作簿未读入。").arg(name);
+            return false;
+        }
         WorkbookRow cells;
         for (unsigned int row = 0; rc == FREEXL_OK && row < rows; ++row) {
             cells.clear();

@@ -372,6 +372,10 @@ void TestWorkbookLimits::legacyWorkbookDeclaringTooMuch_data()
     QFile farDate(QStringLiteral(TALVORI_FUZZ_CORPUS "/xls/freexl-date-counting.xls"));
     QVERIFY(farDate.open(QIODevice::ReadOnly));
     QTest::newRow("a date far beyond 9999") << farDate.readAll() << QStringLiteral("超出 9999 年的日期");
+    // And a sheet declaring columns beyond the last a spreadsheet has.
+    QFile farColumn(QStringLiteral(TALVORI_FUZZ_CORPUS "/xls/columns-beyond-xfd.xls"));
+    QVERIFY(farColumn.open(QIODevice::ReadOnly));
+    QTest::newRow("columns beyond XFD") << farColumn.readAll() << QStringLiteral("超出了最后一列 XFD");
     // A record longer than any record may be (the size after the type).
     QTest::newRow("a record of 60000 bytes") << patchedLegacyWorkbook(0x00FC, 158, {{-2, 60000, 2}})
                                              << QStringLiteral("记录过长");

@@ -124,6 +124,13 @@ bool SqliteStatementCache::run(const QString &sql, const SqlParams &params, cons
                 *error = plain.lastError().text();
                 return false;
             }
+            // Qt's SQLite driver keeps a prepared query's column count: run again after its
+            // table changed shape, it writes past its row (and crashes). A change of the schema
+            // lets every kept query go; the next call prepares afresh.
+            static const QRegularExpression schemaChange(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+            if (schemaChange.match(sql).hasMatch())
+                clear();
             lease.reset(std::move(plain));
             return true;
         }

@@ -696,7 +696,9 @@ bool TfrmMain::FormShow()
     // on a connection of its own, off this thread, so the board comes up meanwhile.
     databaseCheck = std::make_unique<BackgroundDatabaseCheck>();
     databaseCheck->start(TDataConnPool::current().server().fileToCheck(DatabaseServer::MainDatabase));
+    // The first form opens now, with the window; the timer only tries again when it could not.
     timer->start();
+    timeDdTimer();
     return true;
 }
 

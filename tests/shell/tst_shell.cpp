@@ -444,6 +444,20 @@ void TestShell::timerOpensTheBoardOnceItExists()
     QCOMPARE(main.CurrentWorkForm(), board);
     QCOMPARE(board->modes, QStringList{"1"});
     QVERIFY(!main.timeDd()->isActive());
+
+    // Once there is a board, the login opens it with the main window: no tick is waited for.
+    main.close();
+    board = nullptr;
+    runner.steps = {typeLogin("0", "1")};
+    TfrmMain next;
+    QVERIFY(next.FormShow());
+    QVERIFY(board);
+    QCOMPARE(next.CurrentWorkForm(), board);
+    QVERIFY(next.CurrentWorkForm()->isVisible());
+    QCOMPARE(board->modes, QStringList{"1"});
+    QVERIFY(!next.timeDd()->isActive());
+    // The boards of later tests do not report here.
+    FormRegistry::add(TfrmMain::RoomBoardClass, [] { return new TstRoomBoard; });
 }
 
 void TestShell::frontDeskToolbarOpensTheListThenActs()

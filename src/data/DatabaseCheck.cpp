@@ -3,7 +3,12 @@
 #include "AppState.h"
 #include "Messages.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringList>
 #include <QThread>
 #include <QUrl>
@@ -127,4 +132,76 @@ void BackgroundDatabaseCheck::deliver(const QString &path, const DatabaseCheckRe
         appMessages().warn(databaseDamageText(path, result.details), QStringLiteral("警告"));
     }
     emit finished();
+}
+
+namespace {
+
+const QString MarkPattern = QStringLiteral("talvori-run-*.lock");
+const QString SoundDayFile = QStringLiteral("talvori-checked.day");
+
+} // namespace
+
+DatabaseCheckSchedule::DatabaseCheckSchedule(const QString &dataDirectory)
+    : directory(dataDirectory)
+{
+}
+
+DatabaseCheckSchedule::~DatabaseCheckSchedule() = default; // the lock file goes with it
+
+DatabaseCheckSchedule::Due DatabaseCheckSchedule::beginRun(const QDate &today)
+{
+    const QDir dir(directory);
+    bool uncleanEnd = false;
+    // A mark is locked by its run for as long as the run lives; one that can be taken is left
+    // by a run that is gone.
+    for (const QString &name : dir.entryList({MarkPattern}, QDir::Files | QDir::Hidden)) {
+        QLockFile left(dir.filePath(name));
+        left.setStaleLockTime(0);
+        if (left.tryLock(0)) {
+            uncleanEnd = true;
+            left.unlock(); // and removed
+        }
+    }
+    // The process and a number of its own: a test program logs in many times.
+    static int runs = 0;
+    mark = std::make_unique<QLockFile>(dir.filePath(
+        QStringLiteral("talvori-run-%1-%2.lock").arg(QCoreApplication::applicationPid()).arg(++runs)));
+    mark->setStaleLockTime(0);
+    if (!mark->tryLock(0))
+        qWarning("cannot mark this run in %s: the next start cannot tell whether it ended cleanly",
+                 qPrintable(directory));
+    if (uncleanEnd)
+        return Due::AfterUncleanEnd;
+    return dailyDue(today) ? Due::Daily : Due::No;
+}
+
+bool DatabaseCheckSchedule::dailyDue(const QDate &today) const
+{
+    QFile file(QDir(directory).filePath(SoundDayFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QDate checked = QDate::fromString(QString::fromLatin1(file.readAll()).trimmed(), Qt::ISODate);
+    return !checked.isValid() || checked != today;
+}
+
+void DatabaseCheckSchedule::recordSound(const QDate &day)
+{
+    QSaveFile file(QDir(directory).filePath(SoundDayFile));
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        file.write(day.toString(Qt::ISODate).toLatin1());
+        if (file.commit())
+            return;
+    }
+    qWarning("cannot note the day of the database check in %s", qPrintable(directory));
+}
+
+int DatabaseCheckSchedule::delayMs(Due due)
+{
+    switch (due) {
+    case Due::No: return -1;
+    case Due::AfterUncleanEnd: return SecondsAfterUncleanEnd * 1000;
+    case Due::Daily: return int(QRandomGenerator::global()->bounded(DailyFromSeconds, DailyToSeconds + 1)) * 1000;
+    }
+    return -1;
 }

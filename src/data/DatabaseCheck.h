@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
 
+class QLockFile;
 class QThread;
 
 // SQLite's quick check of a whole database file, on a read-only connection of its own, so it
@@ -51,4 +53,46 @@ private:
     QThread *thread = nullptr;
     std::shared_ptr<std::atomic<bool>> stop;
     DatabaseCheckResult last;
+};
+
+// When the check is worth its cost. Reading the whole file takes seconds of CPU on years of
+// data, and a file goes bad in a crash or a failing disk, not by being opened: so it is read
+// after a run of the program that did not end cleanly (its mark was left behind) and otherwise
+// at most once a day. The daily one waits minutes after the login, so it never falls on a
+// shift change's busiest second, when every desk logs in.
+//
+// Every run marks itself with a lock file in the data directory, removed when the run ends
+// cleanly (the object goes); a mark whose process is gone is an unclean end. The day of the
+// last check that found the file sound is kept beside it, for every desk of the directory.
+class DatabaseCheckSchedule {
+public:
+    enum class Due { No, AfterUncleanEnd, Daily };
+
+    // The wait before a due check: after an unclean end the board comes first; the daily check
+    // is spread over a quarter of an hour, so desks that log in together do not check together.
+    static constexpr int SecondsAfterUncleanEnd = 5;
+    static constexpr int DailyFromSeconds = 5 * 60;
+    static constexpr int DailyToSeconds = 20 * 60;
+
+    explicit DatabaseCheckSchedule(const QString &dataDirectory);
+    ~DatabaseCheckSchedule();
+    DatabaseCheckSchedule(const DatabaseCheckSchedule &) = delete;
+    DatabaseCheckSchedule &operator=(const DatabaseCheckSchedule &) = delete;
+
+    // Marks this run and looks for the marks of runs that ended without removing theirs (they
+    // are taken away: this run checks for them). Returns what is due on day today.
+    Due beginRun(const QDate &today);
+    // Whether a daily check is still due on day today (another desk may have checked meanwhile).
+    bool dailyDue(const QDate &today) const;
+    // A check that found the file sound on day `day`: none is due again before the next day.
+    void recordSound(const QDate &day);
+
+    // Milliseconds to wait before a due check (a random point of the daily window).
+    static int delayMs(Due due);
+
+    QString dataDirectory() const { return directory; }
+
+private:
+    QString directory;
+    std::unique_ptr<QLockFile> mark;
 };

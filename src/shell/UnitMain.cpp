@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "CommandRegistry.h"
+#include "Clock.h"
 #include "DatabaseCheck.h"
 #include "DatePanel.h"
 #include "DestineClassUnit.h"
@@ -692,14 +693,43 @@ bool TfrmMain::FormShow()
 
     queryPool = std::make_unique<TDBPool>(mainConnection());
     setDBPool(queryPool.get());
-    // A damaged file is told now rather than halfway through someone's delete. The check reads
-    // on a connection of its own, off this thread, so the board comes up meanwhile.
-    databaseCheck = std::make_unique<BackgroundDatabaseCheck>();
-    databaseCheck->start(TDataConnPool::current().server().fileToCheck(DatabaseServer::MainDatabase));
+    scheduleDatabaseCheck();
     // The first form opens now, with the window; the timer only tries again when it could not.
     timer->start();
     timeDdTimer();
     return true;
+}
+
+void TfrmMain::scheduleDatabaseCheck()
+{
+    const DatabaseServer &server = TDataConnPool::current().server();
+    const QString file = server.fileToCheck(DatabaseServer::MainDatabase);
+    if (file.isEmpty())
+        return; // a database server checks its own files
+    // A file damaged in a crash is told soon after the next login, rather than halfway through
+    // someone's delete; a sound one is read again once a day. The check reads on a connection
+    // of its own, off this thread, so the desk works meanwhile.
+    checkSchedule = std::make_unique<DatabaseCheckSchedule>(server.dataDirectory());
+    checkDue = checkSchedule->beginRun(appClock().today());
+    databaseCheck = std::make_unique<BackgroundDatabaseCheck>();
+    connect(databaseCheck.get(), &BackgroundDatabaseCheck::finished, this, [this] {
+        if (databaseCheck->result().outcome == DatabaseCheckResult::Sound)
+            checkSchedule->recordSound(appClock().today());
+    });
+    if (checkDue == DatabaseCheckSchedule::Due::No)
+        return;
+    if (!checkTimer) {
+        checkTimer = new QTimer(this);
+        checkTimer->setObjectName(QStringLiteral("timeCheck"));
+        checkTimer->setSingleShot(true);
+        connect(checkTimer, &QTimer::timeout, this, [this, file] {
+            // Another desk of the directory may have done the day's check meanwhile.
+            if (checkDue == DatabaseCheckSchedule::Due::Daily && !checkSchedule->dailyDue(appClock().today()))
+                return;
+            databaseCheck->start(file);
+        });
+    }
+    checkTimer->start(DatabaseCheckSchedule::delayMs(checkDue));
 }
 
 void TfrmMain::timeDdTimer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseCheck.h"
 #include "FileChooser.h"
 
 #include <QFrame>
@@ -90,6 +91,11 @@ public:
     bool HostClosing() const { return hostClosing; }
     bool exitRequested() const { return endRequested; }
     QTimer *timeDd() const { return timer; }
+    // The background check of the database file this login found due, and the timer that
+    // starts it (single shot; inactive when none is due or it has started).
+    DatabaseCheckSchedule::Due databaseCheckDue() const { return checkDue; }
+    QTimer *databaseCheckTimer() const { return checkTimer; }
+    BackgroundDatabaseCheck *backgroundDatabaseCheck() const { return databaseCheck.get(); }
     QWidget *Panel3() const { return workArea; }
 
 protected:
@@ -122,6 +128,7 @@ private:
     bool FormKeyDown(QWidget *receiver, QKeyEvent *event);
     void requestProgramEnd();
     void updateTitle();
+    void scheduleDatabaseCheck();
 
     QFrame *Panel1 = nullptr;
     QFrame *workArea = nullptr;
@@ -146,6 +153,9 @@ private:
     std::unique_ptr<TPublic> ownSql;
     std::unique_ptr<TDBPool> queryPool;
     std::unique_ptr<BackgroundDatabaseCheck> databaseCheck;
+    std::unique_ptr<DatabaseCheckSchedule> checkSchedule;
+    DatabaseCheckSchedule::Due checkDue = DatabaseCheckSchedule::Due::No;
+    QTimer *checkTimer = nullptr;
 };
 
 // The main window of this run, or nullptr.

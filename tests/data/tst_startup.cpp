@@ -4,6 +4,7 @@
 
 #include "ScriptedModalRunner.h"
 #include "TestDatabase.h"
+#include "UncleanRun.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 
@@ -38,6 +40,7 @@ private slots:
     void quickCheck_data();
     void quickCheck();
     void backgroundCheckReportsDamageOnce();
+    void checkIsDueAfterAnUncleanEndOrOnceADay();
 };
 
 namespace {
@@ -428,6 +431,63 @@ void TestStartup::backgroundCheckReportsDamageOnce()
     QVERIFY(finished.wait(30000));
     QCOMPARE(check.result().outcome, DatabaseCheckResult::Damaged);
     QCOMPARE(db.messages.shown.size(), 1);
+}
+
+void TestStartup::checkIsDueAfterAnUncleanEndOrOnceADay()
+{
+    using Due = DatabaseCheckSchedule::Due;
+    QTemporaryDir dir;
+    const QDate day(2026, 6, 15);
+    const auto marks = [&dir] {
+        return QDir(dir.path()).entryList({QStringLiteral("talvori-run-*")}, QDir::Files | QDir::Hidden);
+    };
+    {
+        DatabaseCheckSchedule first(dir.path());
+        QCOMPARE(first.beginRun(day), Due::Daily); // never checked
+        // Another desk starts while the first works: its mark is held, not left behind.
+        DatabaseCheckSchedule second(dir.path());
+        QCOMPARE(second.beginRun(day), Due::Daily);
+        QCOMPARE(marks().size(), 2);
+        first.recordSound(day);
+        QVERIFY(!second.dailyDue(day));
+        QVERIFY(second.dailyDue(day.addDays(1)));
+    }
+    // Both ended cleanly: no mark is left, and the day's check is done.
+    QCOMPARE(marks(), QStringList());
+    QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("talvori-checked.day"))).permissions()
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
+    {
+        DatabaseCheckSchedule later(dir.path());
+        QCOMPARE(later.beginRun(day), Due::No);
+    }
+    {
+        DatabaseCheckSchedule nextDay(dir.path());
+        QCOMPARE(nextDay.beginRun(day.addDays(1)), Due::Daily);
+    }
+
+    // A run ended without cleaning up: the next start checks, though the day's check was done,
+    // and takes the mark away, so only one start checks for it.
+    QVERIFY(leaveUncleanRunMark(dir.path()));
+    QCOMPARE(marks().size(), 1);
+    DatabaseCheckSchedule afterCrash(dir.path());
+    QCOMPARE(afterCrash.beginRun(day), Due::AfterUncleanEnd);
+    QCOMPARE(marks().size(), 1); // its own
+    DatabaseCheckSchedule another(dir.path());
+    QCOMPARE(another.beginRun(day), Due::No);
+
+    // The waits: the board first after a crash; the day's check minutes later, at a point of
+    // its own for each desk, never at the login itself.
+    QCOMPARE(DatabaseCheckSchedule::delayMs(Due::AfterUncleanEnd), DatabaseCheckSchedule::SecondsAfterUncleanEnd * 1000);
+    QCOMPARE(DatabaseCheckSchedule::delayMs(Due::No), -1);
+    QSet<int> delays;
+    for (int i = 0; i < 20; ++i) {
+        const int delay = DatabaseCheckSchedule::delayMs(Due::Daily);
+        QVERIFY(delay >= DatabaseCheckSchedule::DailyFromSeconds * 1000);
+        QVERIFY(delay <= DatabaseCheckSchedule::DailyToSeconds * 1000);
+        delays.insert(delay);
+    }
+    QVERIFY(delays.size() > 1);
 }
 
 QTEST_MAIN(TestStartup)

@@ -10,6 +10,7 @@
 
 #include "RecordFixture.h"
 #include "TestDatabase.h"
+#include "UncleanRun.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -140,6 +141,7 @@ private slots:
     void loginBannerShowsTheProgramsVersion();
     void loginFillsStatusBarAndUser();
     void timerOpensTheBoardOnceItExists();
+    void loginChecksTheFileOnlyWhenItCanFindSomething();
     void frontDeskToolbarOpensTheListThenActs();
     void startProgramAndExit();
     void enterMovesFocusExceptInMemo();
@@ -458,6 +460,55 @@ void TestShell::timerOpensTheBoardOnceItExists()
     QVERIFY(!next.timeDd()->isActive());
     // The boards of later tests do not report here.
     FormRegistry::add(TfrmMain::RoomBoardClass, [] { return new TstRoomBoard; });
+}
+
+void TestShell::loginChecksTheFileOnlyWhenItCanFindSomething()
+{
+    using Due = DatabaseCheckSchedule::Due;
+    if (TestDatabase::onPostgres())
+        QSKIP("a database server checks its own files: no check is scheduled");
+    TestDatabase db;
+    ScriptedModalRunner runner;
+    appState().modalRunner = &runner;
+    const auto login = [&runner](TfrmMain &main) {
+        runner.steps = {typeLogin("0", "1")};
+        return main.FormShow();
+    };
+    {
+        // Never checked: the day's check waits minutes after the login, off its busiest second.
+        TfrmMain main;
+        QVERIFY(login(main));
+        QCOMPARE(main.databaseCheckDue(), Due::Daily);
+        QVERIFY(main.databaseCheckTimer()->isActive());
+        QVERIFY(main.databaseCheckTimer()->remainingTime() > (DatabaseCheckSchedule::DailyFromSeconds - 10) * 1000);
+        QVERIFY(!main.backgroundDatabaseCheck()->running());
+        QSignalSpy finished(main.backgroundDatabaseCheck(), &BackgroundDatabaseCheck::finished);
+        main.databaseCheckTimer()->start(0); // its time, sooner
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(main.backgroundDatabaseCheck()->result().outcome, DatabaseCheckResult::Sound);
+    }
+    {
+        // Found sound today, and the run before ended cleanly: nothing is read again today.
+        TfrmMain again;
+        QVERIFY(login(again));
+        QCOMPARE(again.databaseCheckDue(), Due::No);
+        QVERIFY(!again.databaseCheckTimer() || !again.databaseCheckTimer()->isActive());
+    }
+    {
+        // A run that did not end cleanly: the check follows the board within seconds.
+        QVERIFY(leaveUncleanRunMark(db.path()));
+        TfrmMain afterCrash;
+        QVERIFY(login(afterCrash));
+        QCOMPARE(afterCrash.databaseCheckDue(), Due::AfterUncleanEnd);
+        QCOMPARE(afterCrash.databaseCheckTimer()->interval(), DatabaseCheckSchedule::SecondsAfterUncleanEnd * 1000);
+        QVERIFY(afterCrash.databaseCheckTimer()->isActive());
+    }
+    // The next day, once more.
+    db.clock.set(db.clock.now().addDays(1));
+    TfrmMain nextDay;
+    QVERIFY(login(nextDay));
+    QCOMPARE(nextDay.databaseCheckDue(), Due::Daily);
+    QVERIFY(db.messages.shown.isEmpty());
 }
 
 void TestShell::frontDeskToolbarOpensTheListThenActs()

@@ -53,6 +53,8 @@ private slots:
     void hostViewShowsTheWholeAccount();
     void mergedBillViewShowsItsOwnLines();
     void paidViewShowsTheSettlementRounded();
+
+    void emptyMenuSaysWhereDishesAreEntered();
 };
 
 namespace {
@@ -778,6 +780,34 @@ void TestBillingForms::paidViewShowsTheSettlementRounded()
     auto *methods = control<QListWidget>(&view, QStringLiteral("lstPayMethod"));
     QCOMPARE(methods->count(), 1);
     QCOMPARE(methods->item(0)->text(), QStringLiteral("现金"));
+}
+
+// Ordering on a menu without dishes says where they are entered and opens that editor (the
+// window closes first, so the editor takes the work area).
+void TestBillingForms::emptyMenuSaysWhereDishesAreEntered()
+{
+    TestDatabase db;
+    Restaurant r(db);
+    {
+        TfrmConsume form;
+        form.LoadDestine(r.destine, QStringLiteral("张三"));
+        QVERIFY(!control<QLabel>(&form, QStringLiteral("labEmptyMenu"))->isVisibleTo(&form));
+        QVERIFY(!control<QPushButton>(&form, QStringLiteral("btnOpenMenu"))->isVisibleTo(&form));
+    }
+    db.exec(QStringLiteral("DELETE FROM RESOURCE"));
+    QStringList opened;
+    appState().openWorkForm = [&opened](const QString &className) { opened.append(className); };
+    TfrmConsume form;
+    form.LoadDestine(r.destine, QStringLiteral("张三"));
+    form.show();
+    auto *hint = control<QLabel>(&form, QStringLiteral("labEmptyMenu"));
+    QVERIFY(hint->isVisible());
+    QVERIFY2(hint->text().contains(QStringLiteral("“酒菜项目”")), qPrintable(hint->text()));
+    QTest::mouseClick(control<QPushButton>(&form, QStringLiteral("btnOpenMenu")), Qt::LeftButton);
+    QCOMPARE(opened, QStringList{QStringLiteral("TfrmResource")});
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QVERIFY(form.isHidden());
+    appState().openWorkForm = nullptr;
 }
 
 QTEST_MAIN(TestBillingForms)

@@ -86,3 +86,20 @@ shot front-desk-list 4 --data-dir "$work/demo" --form TfrmDestineList
 shot booking 4 --data-dir "$work/demo" --form TfrmDestine
 shot empty-restaurant 4 --data-dir "$work/empty"
 shot empty-rooms 4 --data-dir "$work/empty" --form TfrmRoom
+
+# A PostgreSQL server that does not answer: told over the login window.
+mkdir -p "$work/unreachable/Talvori"
+printf '[database]\nengine=postgresql\nhost=%s\nname=talvori\n' "$work/no-server" \
+  >"$work/unreachable/Talvori/Talvori.ini"
+XDG_CONFIG_HOME=$work/unreachable build/bin/talvori >"$work/unreachable.log" 2>&1 &
+app_pid=$!
+for _ in $(seq 100); do
+  xdotool search --name '^提醒$' >/dev/null 2>&1 && break
+  sleep 0.2
+done
+sleep 0.5
+import -window root "$out/server-unreachable.png"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+echo "  $out/server-unreachable.png"

@@ -116,6 +116,14 @@ void clickNode(TfrmConsume &form, const QString &startOfText)
     form.tvResourceClick();
 }
 
+// Shows the window with the keyboard in it, as a person's first click on it does.
+bool activated(QWidget &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Clicks the node with the mouse, its groups opened first.
 void clickNodeWithMouse(TfrmConsume &form, const QString &startOfText)
 {
@@ -335,9 +343,7 @@ void TestBillingForms::entriesOutOfBoundsAreRefusedByName()
     Restaurant r(db);
     TfrmConsume form;
     form.LoadDestine(r.destine, QStringLiteral("张三"));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(activated(form));
     clickNodeWithMouse(form, QStringLiteral("烤鸭"));
     (pasted ? pasteOver : typeOver)(&form, field, text);
     QCOMPARE(control<QLineEdit>(&form, field)->text(), text);
@@ -501,9 +507,7 @@ void TestBillingForms::escapeKeepsUnsavedInput()
     Restaurant r(db);
     TfrmConsume form;
     form.LoadDestine(r.destine, QStringLiteral("张三"));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(activated(form));
     if (input == QStringLiteral("tree") || input == QStringLiteral("saved"))
         clickNodeWithMouse(form, QStringLiteral("烤鸭"));
     if (input == QStringLiteral("quick"))

@@ -115,6 +115,8 @@ QString refusalText(CheckoutRefusal refusal, const TCheckoutFigures &figures, co
             .arg(moneyText(figures.cardDiscount + figures.wholeDiscount), moneyText(amounts.bill));
     case CheckoutRefusal::NegativeDue:
         return QStringLiteral("应收金额%1小于0，不能结账！").arg(QString::number(amounts.due, 'f', 0));
+    case CheckoutRefusal::ChangedElsewhere:
+        return QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！");
     }
     return QString();
 }

@@ -54,7 +54,9 @@ struct TCheckoutAmounts {
 };
 
 // Which typed figure, or the result, a checkout refuses.
-enum class CheckoutRefusal { None, Rate, CardDiscount, WholeDiscount, NegativeDue };
+// ChangedElsewhere: the account's lines, rooms or payments are no longer those the amount shown
+// was computed from (another desk changed them).
+enum class CheckoutRefusal { None, Rate, CardDiscount, WholeDiscount, NegativeDue, ChangedElsewhere };
 
 namespace Checkout {
 

@@ -3,6 +3,7 @@
 
 #include "ComboKeyBox.h"
 #include "DatePanel.h"
+#include "OtherDesk.h"
 #include "ReceiptText.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@ private slots:
     void theChoiceStaysWithItsPartyWhenAnotherDeskBooks();
     void aRefusalOnScreenHoldsNoOtherDesk();
     void aBillThatAddsUpOnPaper();
+    void anotherDeskOrdersWhileTheCashierChecksOut();
 };
 
 namespace {
@@ -472,6 +474,54 @@ void TestAcceptance::aBillThatAddsUpOnPaper()
     QCOMPARE(find<QLineEdit>(report, QStringLiteral("edtDueCharge"))->text(),
              desk.db.value("SELECT SUM(DUE_CHARGE) FROM PAY_BILL").toString());
     QCOMPARE(find<QLineEdit>(report, QStringLiteral("edtRoomCharge"))->text(), QStringLiteral("30"));
+    QCOMPARE(desk.watch->insideTransaction, QStringList());
+}
+
+// Two desks on one bill: while the cashier has the checkout open, the reception desk (another
+// program on the same database) orders tea for the party. The checkout shows the new line and
+// amount at once and says so; the first 确认帐单 after it only says so again, the next one
+// settles what the cashier now sees.
+void TestAcceptance::anotherDeskOrdersWhileTheCashierChecksOut()
+{
+    FrontDesk desk;
+    FrontDesk::Restaurant &r = desk.r;
+    const int party = desk.f.booking(r.peony, at(12), QStringLiteral("JF0"), 0, QStringLiteral("钱芳"));
+    STEP(desk.logIn());
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    STEP(desk.clickTile(party));
+    desk.inNextWindow(QStringLiteral("frmConsume"), [&](QDialog &window) {
+        OrderingWindow ordering{window};
+        STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("1")));
+        ordering.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("保存成功！")});
+    desk.forget();
+
+    OtherDesk reception(desk.db, at(10));
+    QVERIFY(reception.ready());
+    const QString changed = QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！");
+    desk.inNextWindow(QStringLiteral("frmPayBill"), [&](QDialog &window) {
+        CheckoutWindow checkout{window};
+        STEP(checkout.compute());
+        QCOMPARE(checkout.due(), QStringLiteral("58"));
+        QCOMPARE(reception.run(QStringLiteral("order %1 %2 2").arg(party).arg(r.tea)), QStringLiteral("done"));
+        QTRY_COMPARE_WITH_TIMEOUT(checkout.due(), QStringLiteral("78"), 10000);
+        QCOMPARE(checkout.lines(), (QStringList{QStringLiteral("红烧肉"), QStringLiteral("龙井茶")}));
+        QCOMPARE(Person::find<QLabel>(&window, QStringLiteral("labChanged"))->text(), changed);
+        STEP(checkout.confirm());
+        QCOMPARE(desk.said(), QStringList{changed});
+        QCOMPARE(desk.count(QStringLiteral("PAY_BILL")), 0);
+        STEP(checkout.confirm());
+        QCOMPARE(desk.said().last(), QStringLiteral("结账成功！"));
+        checkout.exit();
+    });
+    STEP(desk.press(QStringLiteral("spbPayBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.db.rows(QStringLiteral("SELECT DUE_CHARGE FROM PAY_BILL WHERE BILL_ID = %1").arg(desk.billOf(party))),
+             QStringList{QStringLiteral("78")});
+    QCOMPARE(desk.payState(party), QStringLiteral("JF4"));
+    QTRY_COMPARE(desk.tileState(party), QStringLiteral("已结账"));
     QCOMPARE(desk.watch->insideTransaction, QStringList());
 }
 

@@ -6,14 +6,12 @@
 //   open DESTINE_ID                     starts the party's ordering; answers the bill number
 //   order DESTINE_ID RESOURCE_ID QTY    a bill line, the first order method
 //   unorder DESTINE_ID ROW_ID           deletes a bill line
-//   pay DESTINE_ID DUE                  settles the party's account
+//   pay DESTINE_ID                      settles the party's account, no discounts
 //
 //   other_desk DATABASE NOW             DATABASE: an SQLite data directory or postgresql:NAME;
 //                                       NOW: the desk's clock, yyyy-MM-ddTHH:mm
-#include "ConsumeClassUnit.h"
+#include "CheckoutActions.h"
 #include "DestineActions.h"
-#include "PayBillClassUnit.h"
-#include "RoomClassUnit.h"
 #include "OrderActions.h"
 #include "StateCodes.h"
 #include "UnitDataConnPool.h"
@@ -49,31 +47,6 @@ std::optional<DestineParty> partyOf(int destineId)
     party.roomTypeId = row.value(4).toInt();
     party.start = QDateTime::fromString(row.value(5).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return party;
-}
-
-// The checkout's unit of work: a payment row for every bill of the account, each room released,
-// each reservation paid.
-bool settle(int destineId, double due)
-{
-    TransactionGuard guard;
-    TBillInfoObj bills;
-    const int account = bills.GetAccountOfBill(bills.GetBillIdOfDestine(destineId).value_or(0)).value_or(0);
-    const std::optional<QList<int>> ofAccount = bills.GetBillsOfAccount(account);
-    if (!guard.active() || account <= 0 || !ofAccount)
-        return false;
-    for (int billId : *ofAccount) {
-        TPayBill payment;
-        payment.BILL_ID = billId;
-        payment.BILL_ACCOUNT = account;
-        payment.DUE_CHARGE = due;
-        payment.STATE = StateCode::Valid;
-        const int party = TConsumeInfoObj().GetDestineIdOfBill(billId).value_or(0);
-        const int room = TRoomInfo().GetBillRoomId(billId).value_or(0);
-        if (!TPayBillInfoObj().AddPayBill(payment) || !TDestineInfoObj().SetPayState(party, StateCode::Paid)
-            || !TRoomInfo().ReleaseRoom(room, party))
-            return false;
-    }
-    return guard.commit();
 }
 
 QString answer(bool done, const MessageBox &message, int number = 0)
@@ -141,8 +114,11 @@ QString run(const QStringList &words)
         const TOrderResult result = OrderActions::DeleteLine(party->destineId, words[2].toInt(), QString());
         return answer(result.done, result.message);
     }
-    if (command == QLatin1String("pay") && words.size() == 3) {
-        return settle(party->destineId, words[2].toDouble()) ? QStringLiteral("done") : QStringLiteral("failed 结账失败！");
+    if (command == QLatin1String("pay") && words.size() == 2) {
+        TCheckoutRequest request;
+        request.destineId = party->destineId;
+        const TCheckoutResult result = CheckoutActions::Confirm(request);
+        return answer(result.done, {result.text, QString(), MessageIcon::None, int(MessageButton::Ok)});
     }
     return QStringLiteral("failed unknown command");
 }

@@ -5,7 +5,12 @@
 #include "ChangeFeed.h"
 #include "DeskFollower.h"
 #include "DestineActions.h"
+#include "AccountFingerprint.h"
+#include "CheckoutActions.h"
+#include "ConsumeClassUnit.h"
+#include "frmConsumeUnit.h"
 #include "frmDestineListUnit.h"
+#include "frmPayBillUnit.h"
 #include "frmRoomListNewUnit.h"
 
 #include "ComboKeyBox.h"
@@ -17,8 +22,11 @@
 
 #include "OtherDesk.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <QTimer>
 
 using namespace FormHelpers;
@@ -70,6 +78,43 @@ QString listState(TfrmDestineList &list, int destineId)
     return tile == 0 ? QString() : tilesOf(&list, tile).last().section(QLatin1Char('\n'), 3, 3);
 }
 
+// A party eating in its room with one line of roast duck (88), and a second item, tea (10).
+struct Party {
+    explicit Party(TestDatabase &db)
+        : f(db)
+        , pool(db.connection())
+    {
+        db.clock.set(Now);
+        setDBPool(&pool);
+        appState().UserId = QStringLiteral("1");
+        type = f.roomType(QStringLiteral("包间"));
+        room = f.room(QStringLiteral("牡丹厅"), type, QStringLiteral("2"));
+        const int hot = f.subgroup(f.group(QStringLiteral("酒菜")), QStringLiteral("热菜"));
+        duck = f.item({QStringLiteral("烤鸭"), 88, hot, QStringLiteral("否"), 30, QStringLiteral("KY")});
+        tea = f.item({QStringLiteral("龙井"), 10, hot, QStringLiteral("否"), 2, QStringLiteral("LJ")});
+        method = f.method(QStringLiteral("正常"));
+        destine = f.booking(room, QDateTime::fromString(Midday, Qt::ISODate), QStringLiteral("JF1"));
+        bill = f.openBill(destine);
+        duckLine = f.line(bill, duck, 1, method);
+    }
+    ~Party() { setDBPool(nullptr); }
+
+    RecordFixture f;
+    TDBPool pool;
+    int type = 0, room = 0, duck = 0, tea = 0, method = 0, destine = 0, bill = 0, duckLine = 0;
+};
+
+void press(QWidget *form, const QString &buttonName)
+{
+    auto *button = control<QAbstractButton>(form, buttonName);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QString fieldText(QWidget *form, const QString &name)
+{
+    return control<QLineEdit>(form, name)->text();
+}
+
 DeskFollower *followerOf(QWidget *form)
 {
     DeskFollower *follower = form->findChild<DeskFollower *>();
@@ -89,6 +134,11 @@ private slots:
     void ownChangeIsNotAppliedTwice();
     void listFollowsBookingOrderingAndCheckout();
     void followerWaitsWhileTheWindowCannotShowIt();
+    void orderingShowsLinesOfTheOtherDesk();
+    void checkoutRecomputesBeforeConfirming();
+    void checkoutSeesTheOtherDeskSettle();
+    void confirmRefusesAnAccountChangedSinceItsReview_data();
+    void confirmRefusesAnAccountChangedSinceItsReview();
 };
 
 void TestTwoDesks::boardFollowsBookingOrderingAndCheckout()
@@ -113,7 +163,7 @@ void TestTwoDesks::boardFollowsBookingOrderingAndCheckout()
     QTRY_COMPARE_WITH_TIMEOUT(boardTile(board, QStringLiteral("牡丹厅")), QStringLiteral("预占"), Bound);
     QVERIFY(other.runForNumber(QStringLiteral("open %1").arg(destine)) > 0);
     QTRY_COMPARE_WITH_TIMEOUT(boardTile(board, QStringLiteral("牡丹厅")), QStringLiteral("占用"), Bound);
-    QCOMPARE(other.run(QStringLiteral("pay %1 0").arg(destine)), QStringLiteral("done"));
+    QCOMPARE(other.run(QStringLiteral("pay %1").arg(destine)), QStringLiteral("done"));
     QTRY_COMPARE_WITH_TIMEOUT(boardTile(board, QStringLiteral("牡丹厅")), QStringLiteral("空闲"), Bound);
     QCOMPARE(boardTile(board, QStringLiteral("芍药厅")), QStringLiteral("空闲"));
     QVERIFY(db.messages.shown.isEmpty());
@@ -226,7 +276,7 @@ void TestTwoDesks::listFollowsBookingOrderingAndCheckout()
     QTRY_COMPARE_WITH_TIMEOUT(listState(list, mine), QStringLiteral("未结账"), Bound);
     QCOMPARE(list.ChosenDestine(), mine);
     QTRY_VERIFY(control<QPushButton>(&list, QStringLiteral("spbPayBill"))->isEnabled());
-    QCOMPARE(other.run(QStringLiteral("pay %1 0").arg(mine)), QStringLiteral("done"));
+    QCOMPARE(other.run(QStringLiteral("pay %1").arg(mine)), QStringLiteral("done"));
     QTRY_COMPARE_WITH_TIMEOUT(listState(list, mine), QStringLiteral("已结账"), Bound);
     QCOMPARE(listState(list, theirs), QStringLiteral("未消费"));
     QCOMPARE(list.ChosenDestine(), mine);
@@ -282,6 +332,175 @@ void TestTwoDesks::followerWaitsWhileTheWindowCannotShowIt()
     }
     QTRY_COMPARE(refreshed.size(), shown + 1);
     QCOMPARE(follower->refreshes(), shown + 1);
+}
+
+void TestTwoDesks::orderingShowsLinesOfTheOtherDesk()
+{
+    TestDatabase db;
+    Party party(db);
+    TfrmConsume ordering;
+    ordering.LoadDestine(party.destine, QStringLiteral("张三"));
+    ordering.show();
+    TSumGrid *lines = control<TSumGrid>(&ordering, QStringLiteral("SG_Bill"));
+    lines->SelectRow(1, true); // the waiter has marked the duck
+    DeskFollower *follower = followerOf(&ordering);
+
+    OtherDesk other(db, Now);
+    QVERIFY(other.ready());
+    QCOMPARE(other.run(QStringLiteral("order %1 %2 2").arg(party.destine).arg(party.tea)), QStringLiteral("done"));
+    QTRY_COMPARE_WITH_TIMEOUT(columnOf(lines, QStringLiteral("消费项目")),
+                              (QStringList{QStringLiteral("烤鸭"), QStringLiteral("龙井")}), Bound);
+    QVERIFY(lines->IsRowSelected(1));
+    QVERIFY(!lines->IsRowSelected(2));
+    const int refreshed = follower->refreshes();
+
+    // This desk orders tea too: its own line shows once, through its own save, not again.
+    auto *tree = control<QTreeWidget>(&ordering, QStringLiteral("tvResource"));
+    tree->expandAll();
+    QTreeWidgetItem *teaNode = tree->findItems(QStringLiteral("龙井"), Qt::MatchStartsWith | Qt::MatchRecursive).value(0);
+    QVERIFY(teaNode);
+    tree->scrollToItem(teaNode);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(teaNode).center());
+    press(&ordering, QStringLiteral("spbOk"));
+    QCOMPARE(db.messages.texts().value(0), QStringLiteral("保存成功！"));
+    QCOMPARE(columnOf(lines, QStringLiteral("消费项目")).count(QStringLiteral("龙井")), 2);
+    deskChanges().checkNow();
+    QTest::qWait(300);
+    QCOMPARE(follower->refreshes(), refreshed);
+
+    // The other desk deletes the duck the waiter had marked: it goes, the rest stays.
+    QCOMPARE(other.run(QStringLiteral("unorder %1 %2").arg(party.destine).arg(party.duckLine)), QStringLiteral("done"));
+    QTRY_COMPARE_WITH_TIMEOUT(columnOf(lines, QStringLiteral("消费项目")),
+                              (QStringList{QStringLiteral("龙井"), QStringLiteral("龙井")}), Bound);
+    QVERIFY(!lines->HasSelectEd());
+}
+
+void TestTwoDesks::checkoutRecomputesBeforeConfirming()
+{
+    TestDatabase db;
+    Party party(db);
+    TfrmPayBill checkout;
+    QVERIFY(checkout.Load(party.destine, QString(), QStringLiteral("2026-06-15 12:30:00"), QStringLiteral("牡丹厅"),
+                          QStringLiteral("包间")));
+    checkout.show();
+    auto *notice = control<QLabel>(&checkout, QStringLiteral("labChanged"));
+    press(&checkout, QStringLiteral("spbCompute"));
+    QCOMPARE(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("88"));
+    QVERIFY(!notice->isVisible());
+
+    // The other desk orders while the cashier looks at 88: the window shows the new bill and says so.
+    OtherDesk other(db, Now);
+    QVERIFY(other.ready());
+    QCOMPARE(other.run(QStringLiteral("order %1 %2 2").arg(party.destine).arg(party.tea)), QStringLiteral("done"));
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("108"), Bound);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！"));
+    TSumGrid *lines = control<TSumGrid>(&checkout, QStringLiteral("SG_Bill"));
+    QVERIFY(columnOf(lines, QStringLiteral("消费项目")).contains(QStringLiteral("龙井")));
+
+    // The first confirmation after it only says so; nothing is settled.
+    press(&checkout, QStringLiteral("spbConfirm"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！")});
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM PAY_BILL")).toInt(), 0);
+    QVERIFY(!notice->isVisible());
+
+    // A line ordered just before the press, not yet seen by the window: recomputed, not settled.
+    QCOMPARE(other.run(QStringLiteral("order %1 %2 1").arg(party.destine).arg(party.tea)), QStringLiteral("done"));
+    press(&checkout, QStringLiteral("spbConfirm"));
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！"));
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM PAY_BILL")).toInt(), 0);
+    QCOMPARE(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("118"));
+    QCOMPARE(columnOf(lines, QStringLiteral("消费项目")).count(QStringLiteral("龙井")), 2);
+
+    // Now the cashier has seen 118: it is settled with it.
+    press(&checkout, QStringLiteral("spbConfirm"));
+    QCOMPARE(db.messages.texts().last(), QStringLiteral("结账成功！"));
+    QCOMPARE(db.value(QStringLiteral("SELECT DUE_CHARGE FROM PAY_BILL")).toDouble(), 118.0);
+}
+
+void TestTwoDesks::checkoutSeesTheOtherDeskSettle()
+{
+    TestDatabase db;
+    Party party(db);
+    TfrmPayBill checkout;
+    QVERIFY(checkout.Load(party.destine, QString(), QStringLiteral("2026-06-15 12:30:00"), QStringLiteral("牡丹厅"),
+                          QStringLiteral("包间")));
+    checkout.show();
+    control<QLineEdit>(&checkout, QStringLiteral("edtRoomCharge"))->setText(QStringLiteral("20"));
+    press(&checkout, QStringLiteral("spbCompute"));
+    QCOMPARE(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("108"));
+
+    // The other desk settles the party without the room fee: this window shows what was settled.
+    OtherDesk other(db, Now);
+    QVERIFY(other.ready());
+    QCOMPARE(other.run(QStringLiteral("pay %1").arg(party.destine)), QStringLiteral("done"));
+    QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>(&checkout, QStringLiteral("labChanged"))->isVisible(), Bound);
+    QCOMPARE(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("88"));
+    QCOMPARE(fieldText(&checkout, QStringLiteral("edtRoomCharge")), QStringLiteral("0"));
+    press(&checkout, QStringLiteral("spbConfirm"));
+    QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("已经结过账！")});
+    QCOMPARE(db.value(QStringLiteral("SELECT COUNT(*) FROM PAY_BILL")).toInt(), 1);
+}
+
+using AccountChange = std::function<void(TestDatabase &, Party &)>;
+
+void TestTwoDesks::confirmRefusesAnAccountChangedSinceItsReview_data()
+{
+    QTest::addColumn<AccountChange>("change");
+    QTest::addColumn<double>("dueAfter");
+    QTest::newRow("a line ordered") << AccountChange([](TestDatabase &, Party &p) { p.f.line(p.bill, p.tea, 2, p.method); })
+                                    << 108.0;
+    QTest::newRow("a line deleted") << AccountChange([](TestDatabase &db, Party &p) {
+        db.exec(QStringLiteral("DELETE FROM BILL WHERE ROW_ID = :id"), {{"id", p.duckLine}});
+    }) << 0.0;
+    QTest::newRow("a quantity changed") << AccountChange([](TestDatabase &db, Party &p) {
+        db.exec(QStringLiteral("UPDATE BILL SET RESOURCE_NUM = 2 WHERE ROW_ID = :id"), {{"id", p.duckLine}});
+    }) << 176.0;
+    QTest::newRow("a free line ordered, the amount the same") << AccountChange([](TestDatabase &, Party &p) {
+        p.f.line(p.bill, p.tea, 1, p.f.method(QStringLiteral("赠送"), QStringLiteral("1")));
+    }) << 88.0;
+    QTest::newRow("the party moved to another room") << AccountChange([](TestDatabase &, Party &p) {
+        const int other = p.f.room(QStringLiteral("芍药厅"), p.type);
+        TConsumeInfoObj().ChangeConsumeRoom(p.destine, other, QStringLiteral("芍药厅"), p.type);
+    }) << 88.0;
+    QTest::newRow("another room's bill combined in") << AccountChange([](TestDatabase &, Party &p) {
+        const int other = p.f.room(QStringLiteral("芍药厅"), p.type, QStringLiteral("2"));
+        const int guest = p.f.openBill(p.f.booking(other, QDateTime::fromString(Midday, Qt::ISODate), QStringLiteral("JF1")));
+        p.f.line(guest, p.tea, 3, p.method);
+        p.f.combine(guest, p.bill);
+    }) << 118.0;
+}
+
+void TestTwoDesks::confirmRefusesAnAccountChangedSinceItsReview()
+{
+    QFETCH(AccountChange, change);
+    QFETCH(double, dueAfter);
+    TestDatabase db;
+    Party party(db);
+    const std::optional<TCheckoutReview> seen = CheckoutActions::Review(party.destine, {});
+    QVERIFY(seen && !seen->fingerprint.isEmpty());
+    QCOMPARE(seen->amounts.due, 88.0);
+    QCOMPARE(AccountFingerprint::of(seen->account), std::optional<QByteArray>(seen->fingerprint));
+
+    change(db, party);
+    TCheckoutRequest request;
+    request.destineId = party.destine;
+    request.seen = seen->fingerprint;
+    const QString before = db.dump();
+    const TCheckoutResult refused = CheckoutActions::Confirm(request);
+    QVERIFY(!refused.done);
+    QCOMPARE(refused.refusal, CheckoutRefusal::ChangedElsewhere);
+    QCOMPARE(refused.text, QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！"));
+    QCOMPARE(db.dump(), before);
+
+    // Reviewed again, it is settled with the amount of the account as it now is.
+    const std::optional<TCheckoutReview> again = CheckoutActions::Review(party.destine, {});
+    QVERIFY(again && again->fingerprint != seen->fingerprint);
+    QCOMPARE(again->amounts.due, dueAfter);
+    request.seen = again->fingerprint;
+    const TCheckoutResult settled = CheckoutActions::Confirm(request);
+    QVERIFY2(settled.done, qPrintable(settled.text));
+    QCOMPARE(settled.amounts.due, dueAfter);
 }
 
 QTEST_MAIN(TestTwoDesks)

@@ -951,6 +951,12 @@ void TestPayBill::undoneByAnotherDeskConfirmsAgainWithTheFigures()
     QVERIFY(CheckoutActions::Undo(d.destineA).done);
     d.db.messages.clear();
     set(form.get(), "edtRoomCharge", QStringLiteral("10"));
+    // The account is no longer what the window showed: the cashier is told first, nothing is settled.
+    click(form.get(), QStringLiteral("spbConfirm"));
+    QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("帐单已被其他前台修改，已重新计算，请核对后再确认！")});
+    QCOMPARE(d.db.value(QStringLiteral("SELECT COUNT(*) FROM PAY_BILL")).toInt(), 0);
+    QCOMPARE(text(form.get(), "edtDueCharge"), QStringLiteral("110"));
+    d.db.messages.clear();
     click(form.get(), QStringLiteral("spbConfirm"));
     QCOMPARE(d.db.messages.texts(), QStringList{QStringLiteral("结账成功！")});
     QCOMPARE(d.db.rows(QStringLiteral("SELECT DUE_CHARGE, ROOM_CHARGE FROM PAY_BILL")), QStringList{QStringLiteral("110:10")});

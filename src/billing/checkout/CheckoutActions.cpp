@@ -1,5 +1,6 @@
 #include "CheckoutActions.h"
 
+#include "AccountFingerprint.h"
 #include "ConsumeClassUnit.h"
 #include "DestineClassUnit.h"
 #include "RoomClassUnit.h"
@@ -98,6 +99,10 @@ std::optional<TCheckoutReview> Review(int destineId, const TCheckoutFigures &fig
         return std::nullopt;
     review.account = *account;
     review.lines = *lines;
+    const std::optional<QByteArray> fingerprint = AccountFingerprint::of(review.account, review.lines);
+    if (!fingerprint)
+        return std::nullopt;
+    review.fingerprint = *fingerprint;
     TPayBill payment;
     if (*paid && TPayBillInfoObj().GetPayBill(review.billId, payment)) {
         // What was settled: the lines' rates as stored, the amounts of the payment row.
@@ -129,11 +134,20 @@ TCheckoutResult Confirm(const TCheckoutRequest &request)
         if (*paid)
             return refused(QStringLiteral("已经结过账！"));
 
-        // Priced inside the transaction: a line another desk added a moment ago is paid for too.
+        // Priced inside the transaction, from the lines as they stand under the write lock.
         const std::optional<QList<TCheckoutLine>> priced = lines.GetCheckoutLines(*account);
         const std::optional<QList<int>> bills = priced ? lines.GetBillsOfAccount(*account) : std::nullopt;
         if (!bills)
             return std::nullopt;
+        // Compared under the write lock: no desk can change the account between this and the writes.
+        if (!request.seen.isEmpty()) {
+            const std::optional<QByteArray> now = AccountFingerprint::of(*account, *priced);
+            if (!now)
+                return std::nullopt;
+            if (*now != request.seen)
+                return refused(Checkout::refusalText(CheckoutRefusal::ChangedElsewhere, request.figures, {}),
+                               CheckoutRefusal::ChangedElsewhere);
+        }
         const TCheckoutAmounts amounts = Checkout::compute(request.figures, *priced);
         const CheckoutRefusal refusal = Checkout::refusal(request.figures, amounts);
         if (refusal != CheckoutRefusal::None)

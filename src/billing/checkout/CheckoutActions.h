@@ -19,6 +19,8 @@ struct TCheckoutReview {
     std::optional<TPayBill> payment;
     CheckoutRefusal refusal = CheckoutRefusal::None;
     QString refusalText;
+    // What the amounts were computed from (AccountFingerprint.h), for the confirmation to check.
+    QByteArray fingerprint;
 };
 
 // What the cashier settles an account with.
@@ -31,6 +33,9 @@ struct TCheckoutRequest {
     int cashier = 0;
     QString cashierName;
     QString remark;
+    // The fingerprint of the review whose amount the cashier confirms: when the account no longer
+    // matches it, nothing is written (ChangedElsewhere). Empty: not checked.
+    QByteArray seen;
 };
 
 // What a confirmation or an undo did: done, or refused or failed with nothing written. text is
@@ -54,7 +59,8 @@ std::optional<TCheckoutReview> Review(int destineId, const TCheckoutFigures &fig
 
 // Settles every bill of the account: the rate into the charged discountable lines, a payment row
 // per bill with the account's amounts, the rooms released, the reservations paid. Refused when
-// the reservation or a bill of the account is paid already, or the figures cannot be settled.
+// the reservation or a bill of the account is paid already, the figures cannot be settled, or the
+// account changed since the review the request has seen.
 TCheckoutResult Confirm(const TCheckoutRequest &request);
 
 // Reopens a paid account: payment rows deleted, rates back to 0, rooms occupied again, the

@@ -5,6 +5,7 @@
 #include "ComboKeyBox.h"
 #include "ConsumeClassUnit.h"
 #include "DataTypeEdit.h"
+#include "DeskFollower.h"
 #include "FormRegistry.h"
 #include "OrderActions.h"
 #include "ResourceClassUnit.h"
@@ -279,14 +280,47 @@ void TfrmConsume::LoadDestine(int destine, const QString &servName)
 {
     destineId = destine;
     listLines();
-    const int billId = TBillInfoObj().GetBillIdOfDestine(destineId).value_or(0);
+    billId = TBillInfoObj().GetBillIdOfDestine(destineId).value_or(0);
     labInfo->setText(QStringLiteral("客户姓名:") + servName + QStringLiteral("    帐单号:") + QString::number(billId));
     keepEntry();
+    TBillInfoObj().ListDestineLines(destineId, seenLines);
+    if (!follower)
+        follower = new DeskFollower(
+            this,
+            [this](const DeskChange &change) {
+                return change.mayConcernBills(DeskChange::BillLines | DeskChange::Accounts, {billId})
+                    || change.mayConcernReservation(DeskChange::Reservations | DeskChange::Accounts, destineId);
+            },
+            [this](const DeskChange &) { followOtherDesks(); });
 }
 
 void TfrmConsume::listLines()
 {
     TBillInfoObj().ListDestineLines(destineId, *SG_Bill);
+}
+
+void TfrmConsume::followOtherDesks()
+{
+    ResultTable now;
+    if (!TBillInfoObj().ListDestineLines(destineId, now) || now.rows == seenLines.rows)
+        return; // the bill's lines are as they were
+    seenLines = now;
+    const QString rowId = QStringLiteral("记录号");
+    QSet<QString> marked;
+    for (int row : SG_Bill->SelectedRows())
+        marked.insert(SG_Bill->GetHiddenValue(rowId, row));
+    const QString current = SG_Bill->isEmpty() ? QString() : SG_Bill->GetHiddenValue(rowId, SG_Bill->Row());
+    const int column = SG_Bill->Col();
+    listLines();
+    if (SG_Bill->isEmpty())
+        return;
+    for (int row = 1; row < SG_Bill->RowCount(); ++row) {
+        const QString line = SG_Bill->GetHiddenValue(rowId, row);
+        if (marked.contains(line))
+            SG_Bill->MarkRow(row, true);
+        if (!current.isEmpty() && line == current)
+            SG_Bill->setCurrentCell(column, row);
+    }
 }
 
 void TfrmConsume::clearChosen()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "OrderActions.h"
+#include "ResultTable.h"
 
 #include <QDialog>
 #include <QString>
 
+class DeskFollower;
 class QEvent;
 class QKeyEvent;
 class QLabel;
@@ -50,6 +52,9 @@ private:
     void fillLookups();
     void setTabChain();
     void listLines();
+    // Lines another desk added to the bill or deleted from it show at once; the marked and the
+    // current line stay where they are by their line number.
+    void followOtherDesks();
     void clearChosen();
     void choose(int resourceId, const QString &name, const QString &price);
     void pickQuickRow(bool toggleMark);
@@ -100,6 +105,9 @@ private:
     QPushButton *btnOpenMenu = nullptr;
 
     int destineId = 0;
+    int billId = 0;
+    ResultTable seenLines; // the bill's lines when the window last looked
+    DeskFollower *follower = nullptr;
     int chosenId = 0;
     QString chosenName;
     Entry keptEntry;

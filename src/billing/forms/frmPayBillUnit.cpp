@@ -10,7 +10,9 @@
 #include "SumGrid.h"
 #include "UnitFunction.h"
 
+#include "AccountFingerprint.h"
 #include "ConsumeClassUnit.h"
+#include "DeskFollower.h"
 
 #include "AppState.h"
 #include "Clock.h"
@@ -170,6 +172,12 @@ void TfrmPayBill::buildControls()
     labelled(money, 1, 0, QStringLiteral("付款金额："), edtPayCharge);
     labelled(money, 2, 0, QStringLiteral("应退金额："), edtBackCharge);
     left->addLayout(money);
+    labChanged = new QLabel(this);
+    labChanged->setObjectName(QStringLiteral("labChanged"));
+    labChanged->setWordWrap(true);
+    labChanged->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    labChanged->hide();
+    left->addWidget(labChanged);
 
     // Right: the customer's name for the receipt, the account's lines, the checkout figures.
     edtServName = new QLineEdit(this);
@@ -316,11 +324,23 @@ bool TfrmPayBill::Load(int destine, const QString &cardName, const QString &star
     edtCardName->setText(cardName);
     capacity = TBillAccountInfoObj().GetRoomCapacity(destineId).value_or(0);
     loadPayment();
+    if (!follower && account > 0)
+        follower = new DeskFollower(
+            this,
+            [this](const DeskChange &change) {
+                return change.mayConcernBills(DeskChange::BillLines | DeskChange::Accounts | DeskChange::Payments,
+                                              listedBills)
+                    || change.concerns(DeskChange::Reservations | DeskChange::Rooms);
+            },
+            [this](const DeskChange &) { followOtherDesks(); });
     return billId > 0 && account > 0;
 }
 
 void TfrmPayBill::listLines()
 {
+    // Read before the lines: a change in between makes the next comparison differ, never agree.
+    listedFingerprint = AccountFingerprint::of(account).value_or(QByteArray());
+    listedBills = TBillInfoObj().GetBillsOfAccount(account).value_or(QList<int>());
     TBillInfoObj().ListAccountLines(account, *SG_Bill);
     if (SG_Bill->isEmpty())
         return;
@@ -348,6 +368,38 @@ void TfrmPayBill::showEvent(QShowEvent *event)
             listLines();
         }
     }
+}
+
+void TfrmPayBill::followOtherDesks()
+{
+    const std::optional<QByteArray> now = AccountFingerprint::of(account);
+    if (!now || *now == listedFingerprint)
+        return; // nothing of this account changed
+    const bool computed = review && !review->payment;
+    TBillAccountInfoObj().ListGroupedBills(account, *SG_GroupBill);
+    listLines();
+    loadPayment();
+    // The amount follows the lines, with the figures of the last computation.
+    if (computed && !paid()) {
+        std::optional<TCheckoutReview> again = CheckoutActions::Review(destineId, typed);
+        if (again && again->refusal == CheckoutRefusal::None) {
+            review = std::move(again);
+            due = review->amounts.due;
+            showAmounts();
+            const QString paidText = edtPayCharge->text().trimmed();
+            if (TDataTypeEdit::isNumberText(paidText))
+                edtBackCharge->setText(wholeText(Checkout::change(paidText.toDouble(), due)));
+        }
+    }
+    noteChangedElsewhere();
+}
+
+void TfrmPayBill::noteChangedElsewhere()
+{
+    changedUnseen = true;
+    labChanged->setText(Checkout::refusalText(CheckoutRefusal::ChangedElsewhere, typed, {}));
+    labChanged->setAccessibleName(labChanged->text());
+    labChanged->show();
 }
 
 void TfrmPayBill::loadPayment()
@@ -461,6 +513,12 @@ bool TfrmPayBill::compute(Empty empty)
         review = std::move(computed);
         typed = *figures;
         due = review->amounts.due;
+        // The amount comes from lines the grid does not show yet: show them, and say why.
+        if (review->fingerprint != listedFingerprint) {
+            TBillAccountInfoObj().ListGroupedBills(account, *SG_GroupBill);
+            listLines();
+            noteChangedElsewhere();
+        }
     }
     const std::optional<double> paidAmount = readNumber(edtPayCharge, QStringLiteral("付款金额"));
     showAmounts();
@@ -502,8 +560,17 @@ void TfrmPayBill::spbConfirmClick()
     loadPayment();
     if (!compute(Empty::Say))
         return;
+    // The cashier sees the changed bill and its new amount before anything is settled.
+    const QString changedText = Checkout::refusalText(CheckoutRefusal::ChangedElsewhere, typed, {});
+    if (changedUnseen && !paid()) {
+        changedUnseen = false;
+        labChanged->hide();
+        appMessages().warn(changedText, QStringLiteral("注意"));
+        return;
+    }
     TCheckoutRequest request;
     request.destineId = destineId;
+    request.seen = review ? review->fingerprint : QByteArray();
     request.figures = typed;
     request.payMethod = chkPayMethod->CheckedKeys().value(0).toInt();
     if (cmbEarnManager->currentIndex() >= 0) {
@@ -516,6 +583,18 @@ void TfrmPayBill::spbConfirmClick()
     }
     request.remark = edtDepiction->text();
     const TCheckoutResult result = CheckoutActions::Confirm(request);
+    if (result.refusal == CheckoutRefusal::ChangedElsewhere) {
+        // Changed in the moment between the amount shown and the write: shown anew, nothing settled.
+        TBillAccountInfoObj().ListGroupedBills(account, *SG_GroupBill);
+        listLines();
+        loadPayment();
+        if (!paid())
+            compute(Empty::Quiet);
+        changedUnseen = false;
+        labChanged->hide();
+        appMessages().warn(result.text, QStringLiteral("注意"));
+        return;
+    }
     if (result.refusal != CheckoutRefusal::None) {
         refuse(result.refusal, result.text);
         return;

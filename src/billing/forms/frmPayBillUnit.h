@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class DeskFollower;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -79,6 +80,10 @@ private:
     void showAmounts();
     bool printReceipt();
     void listLines();
+    // Another desk changed the account (its lines, rooms or payments) since the window showed it:
+    // the window shows it anew and says so; the next confirmation first says so in a box.
+    void followOtherDesks();
+    void noteChangedElsewhere();
     void loadPayment();
     void showPayment();
     bool paid() const;
@@ -100,6 +105,12 @@ private:
     std::optional<TCheckoutReview> review;
     bool shown = false;
     bool movingOn = false; // Enter moves the focus on after computing
+    // What the lines grid was filled from (AccountFingerprint.h), and the account's bills then.
+    QByteArray listedFingerprint;
+    QList<int> listedBills;
+    // The window showed a change of another desk that the cashier has not been told of in a box.
+    bool changedUnseen = false;
+    DeskFollower *follower = nullptr;
 
     TCheckListKeyBox *chkPayMethod = nullptr;
     QLineEdit *edtRoomType = nullptr;
@@ -111,6 +122,7 @@ private:
     QLineEdit *edtDueCharge = nullptr;
     TDataTypeEdit *edtPayCharge = nullptr;
     QLineEdit *edtBackCharge = nullptr;
+    QLabel *labChanged = nullptr; // says that another desk changed the account
     QLineEdit *edtServName = nullptr;
     TSumGrid *SG_Bill = nullptr;
     QLineEdit *edtCardName = nullptr;

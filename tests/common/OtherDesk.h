@@ -5,7 +5,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 
-// The other front desk, in a process of its own (other_desk.cpp) on the test's database, with
+// The other front desk, in a process of its own (tests/desks/other_desk.cpp) on the test's database, with
 // the test's clock: run() hands it one unit of work and returns its answer ("done ...",
 // "failed ...").
 class OtherDesk {

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -64,7 +65,7 @@ QString databaseInUse()
     if (server.engine == DatabaseEngine::Sqlite)
         return QStringLiteral("Database: SQLite, data directory %1\n"
                               "  (database/dataDirectory in the settings file; --data-dir overrides it for one run)")
-            .arg(server.dataDirectory);
+            .arg(QFileInfo(server.dataDirectory).absoluteFilePath());
     const auto orDefault = [](const QString &value, const char *variable, const QString &fallback) {
         if (!value.isEmpty())
             return value;

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -536,7 +537,8 @@ void TfrmMain::RunCommand(const NavCommand &command)
 QString DatabaseInUseText(const DatabaseServer &server)
 {
     if (server.settings().engine == DatabaseEngine::Sqlite)
-        return QStringLiteral("数据库：SQLite，数据目录 %1").arg(QDir::toNativeSeparators(server.settings().dataDirectory));
+        return QStringLiteral("数据库：SQLite，数据目录 %1")
+            .arg(QDir::toNativeSeparators(QFileInfo(server.settings().dataDirectory).absoluteFilePath()));
     return QStringLiteral("数据库：") + server.describe(DatabaseServer::MainDatabase);
 }
 

@@ -115,6 +115,8 @@ std::optional<TCustomerFigures> TPayBillInfoObj::GetCustomerFigures(int servId)
     const QString paid = QStringLiteral(" WHERE D.SERV_ID = :servId AND D.PAY_STATE = :paid");
     const QString byAccount =
         QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ACCOUNT = A.BILL_ACCOUNT JOIN SERVICE S ON S.SERV_ID = D.SERV_ID");
+    SqlParams figureParams = customerParams(servId);
+    figureParams.insert(QStringLiteral("booked"), StateCode::Booked);
     if (!sql.OpenQuery(QStringLiteral("SELECT (SELECT COUNT(*)") + PaidVisitJoins + paid + QStringLiteral(") AS VISITS, "
                            "(SELECT SUM(P.DUE_CHARGE)") + PaidVisitJoins
                            + QStringLiteral(" JOIN PAY_BILL P ON P.BILL_ID = A.BILL_ID") + paid + QStringLiteral(") AS TOTAL, "
@@ -122,8 +124,10 @@ std::optional<TCustomerFigures> TPayBillInfoObj::GetCustomerFigures(int servId)
                            "(SELECT P.DUE_CHARGE") + PaidVisitJoins + byAccount + paid
                            + QStringLiteral(" ORDER BY D.DESTINE_ID DESC, P.ROW_ID LIMIT 1) AS LAST, "
                              "(SELECT R.ROOM_NAME FROM DESTINE R WHERE R.DESTINE_ID = (SELECT MAX(X.DESTINE_ID) "
-                             "FROM DESTINE X WHERE X.SERV_ID = :servId AND X.PAY_STATE = :paid)) AS LAST_ROOM"),
-                       customerParams(servId)))
+                             "FROM DESTINE X WHERE X.SERV_ID = :servId AND X.PAY_STATE = :paid)) AS LAST_ROOM, "
+                             "(SELECT COUNT(*) FROM DESTINE N WHERE N.SERV_ID = :servId AND N.PAY_STATE = :booked "
+                             "AND N.NO_SHOW_TIME IS NOT NULL) AS NO_SHOWS"),
+                       figureParams))
         return std::nullopt;
     TCustomerFigures figures;
     QSqlQuery &row = sql.Query();
@@ -133,6 +137,7 @@ std::optional<TCustomerFigures> TPayBillInfoObj::GetCustomerFigures(int servId)
         figures.largest = row.value(2).toDouble();
         figures.last = row.value(3).toDouble();
         figures.lastRoom = row.value(4).toString();
+        figures.noShows = row.value(5).toInt();
     }
     sql.Query().finish();
     return figures;

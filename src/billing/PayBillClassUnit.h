@@ -42,13 +42,15 @@ struct TPaymentSums {
 };
 
 // A customer's history: his paid visits, what they came to, the amount due of the latest and
-// the largest, and the room of his latest paid reservation.
+// the largest, the room of his latest paid reservation, and the parties he booked and never came
+// to (recorded as not come at the front desk).
 struct TCustomerFigures {
     int visits = 0;
     double total = 0;
     double last = 0;
     double largest = 0;
     QString lastRoom;
+    int noShows = 0;
 };
 
 // A customer's figures as the statistics menu shows them.

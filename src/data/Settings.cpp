@@ -90,6 +90,14 @@ QString TalvoriSettings::restaurantName()
     return openSettings().value(QStringLiteral("restaurant/name"), QStringLiteral("餐厅名称")).toString();
 }
 
+int TalvoriSettings::noShowMinutes()
+{
+    // A value that is no whole number of minutes from 0 to a day is not what anybody meant.
+    bool ok = false;
+    const int minutes = openSettings().value(QStringLiteral("reservations/noShowMinutes"), DefaultNoShowMinutes).toInt(&ok);
+    return ok && minutes >= 0 && minutes <= 24 * 60 ? minutes : DefaultNoShowMinutes;
+}
+
 bool TalvoriSettings::printPreview()
 {
     return openSettings().value(QStringLiteral("printing/preview"), false).toBool();

@@ -19,6 +19,9 @@
 //   initialAdminPassword=1   password of the administrator created on the first start
 //   [restaurant]
 //   name=餐厅名称             the restaurant's name in the room board's title
+//   [reservations]
+//   noShowMinutes=30         a party still booked this many minutes after its start is overdue
+//                            ("逾时未到" on its tile and on the room board)
 //   [printing]
 //   preview=false            true: Qt's print preview before every print
 //   pdfDirectory=/path       each print becomes a PDF file in this folder instead of going to
@@ -58,6 +61,10 @@ public:
     static QString initialAdminPassword();
 
     static QString restaurantName();
+
+    static constexpr int DefaultNoShowMinutes = 30;
+    // Minutes after its start at which a party still booked is overdue: 0 to 1440, else 30.
+    static int noShowMinutes();
 
     static bool printPreview();
     // Empty: print on the default printer.

@@ -4,6 +4,7 @@
 #include "RoomClassUnit.h"
 
 #include "AuditLog.h"
+#include "DbDates.h"
 #include "StateCodes.h"
 #include "UnitOfWork.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 const QString AlreadyPaid = QStringLiteral("已经结过账！");
+const QString RecordedNoShow = QStringLiteral("已标记为未到,请先撤消未到！");
 
 MessageBox plainBox(const QString &text)
 {
@@ -55,6 +57,19 @@ std::optional<DestineActionResult> unchangedOr(const DestineParty &party, PaySta
     if (*now == seen)
         return std::nullopt;
     return *now == PayState::Paid ? refused(plainBox(AlreadyPaid)) : failed(failureText);
+}
+
+// The audit row of a no-show recorded or taken back.
+bool auditNoShow(const QString &action, const DestineParty &party)
+{
+    return AuditLog::Write(action,
+                           QStringLiteral("DESTINE_ID=%1 ROOM_ID=%2 SERV_ID=%3")
+                               .arg(party.destineId)
+                               .arg(party.roomId)
+                               .arg(party.servId),
+                           QStringLiteral("%1：%2 %3 %4")
+                               .arg(action, party.servName, party.roomName,
+                                    party.start.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
 }
 
 } // namespace
@@ -133,6 +148,12 @@ DestineActionResult OpenBill(const DestineParty &party)
             return refused(plainBox(AlreadyPaid));
         if (*state == PayState::Consuming)
             return done({}, party.destineId);
+        // A party recorded as not come is acted on only once the record is taken back.
+        const std::optional<bool> recorded = TDestineInfoObj().IsNoShow(party.destineId);
+        if (!recorded)
+            return std::nullopt;
+        if (*recorded)
+            return refused(plainBox(RecordedNoShow));
         TConsumeInfoObj consumes;
         TConsume consume;
         consume.DESTINE_ID = party.destineId;
@@ -181,6 +202,11 @@ DestineActionResult Convert(const DestineParty &party, PayState seen, const Dest
         }
         if (std::optional<DestineActionResult> changed = unchangedOr(party, seen, failure))
             return changed;
+        const std::optional<bool> recorded = TDestineInfoObj().IsNoShow(party.destineId);
+        if (!recorded)
+            return std::nullopt;
+        if (*recorded)
+            return refused(plainBox(RecordedNoShow));
         TRoomInfo rooms;
         const bool moved = (seen == PayState::Booked ? rooms.MarkRoomBooked(to.roomId) : rooms.MarkRoomConsuming(to.roomId))
             && rooms.ReleaseRoom(party.roomId, party.destineId)
@@ -233,6 +259,12 @@ DestineActionResult Cancel(const DestineParty &party, PayState seen)
     return runUnit(failure, [&]() -> std::optional<DestineActionResult> {
         if (std::optional<DestineActionResult> changed = unchangedOr(party, seen, failure))
             return changed;
+        // Cancelling would delete the record of a party that never came: take it back first.
+        const std::optional<bool> recorded = TDestineInfoObj().IsNoShow(party.destineId);
+        if (!recorded)
+            return std::nullopt;
+        if (*recorded)
+            return refused(plainBox(RecordedNoShow));
         if (seen == PayState::Consuming) {
             TConsumeInfoObj consumes;
             const std::optional<int> billId = consumes.GetBillIdOfDestine(party.destineId);
@@ -258,6 +290,66 @@ DestineActionResult Cancel(const DestineParty &party, PayState seen)
             return std::nullopt;
         return done({QStringLiteral("撤消成功!"), QStringLiteral("提示"), MessageIcon::Information, int(MessageButton::Ok)},
                     party.destineId);
+    });
+}
+
+DestineActionResult MarkNoShow(const DestineParty &party)
+{
+    return runUnit(QStringLiteral("标记未到失败！"), [&]() -> std::optional<DestineActionResult> {
+        const std::optional<PayState> state = ReadPayState(party.destineId);
+        if (!state || *state == PayState::Unknown)
+            return std::nullopt;
+        if (*state == PayState::Paid)
+            return refused(plainBox(AlreadyPaid));
+        if (*state == PayState::Consuming)
+            return refused(plainBox(QStringLiteral("已经开始消费,不能标记未到！")));
+        TDestineInfoObj destines;
+        const std::optional<bool> recorded = destines.IsNoShow(party.destineId);
+        if (!recorded)
+            return std::nullopt;
+        if (*recorded)
+            return refused(plainBox(QStringLiteral("已经标记为未到！")));
+        const QDateTime now = appClock().now();
+        if (party.start > now)
+            return refused(plainBox(QStringLiteral("还没到预定时间,不能标记未到！")));
+        const bool marked = destines.SetNoShow(party.destineId, now) && TRoomInfo().ReleaseRoom(party.roomId, party.destineId)
+            && auditNoShow(QStringLiteral("未到"), party);
+        if (!marked)
+            return std::nullopt;
+        return done(plainBox(QStringLiteral("已标记为未到！")), party.destineId);
+    });
+}
+
+DestineActionResult UndoNoShow(const DestineParty &party)
+{
+    return runUnit(QStringLiteral("撤消未到失败！"), [&]() -> std::optional<DestineActionResult> {
+        const std::optional<PayState> state = ReadPayState(party.destineId);
+        if (!state || *state != PayState::Booked)
+            return std::nullopt;
+        TDestineInfoObj destines;
+        const std::optional<bool> recorded = destines.IsNoShow(party.destineId);
+        if (!recorded)
+            return std::nullopt;
+        if (!*recorded)
+            return refused(plainBox(QStringLiteral("没有标记为未到！")));
+        const QDateTime now = appClock().now();
+        const MealSlot slot = DestineSlot::ofHour(party.start.time().hour());
+        if (DbDates::dateTime(now) > DestineSlot::slotEnd(party.start.date(), slot))
+            return refused(plainBox(QStringLiteral("这个预定的时段已经过去,不能撤消未到！")));
+        // Its room may have been booked for the slot since it was let go.
+        const std::optional<MessageBox> refusal =
+            destines.SlotRefusal(party.roomId, party.roomName, party.start, party.destineId);
+        if (!refusal)
+            return std::nullopt;
+        if (!refusal->text.isEmpty())
+            return refused(*refusal);
+        const bool slotRunning = party.start.date() == now.date() && DestineSlot::ofHour(now.time().hour()) == slot;
+        const bool undone = destines.SetNoShow(party.destineId, QDateTime())
+            && (!slotRunning || TRoomInfo().MarkRoomBooked(party.roomId))
+            && auditNoShow(QStringLiteral("撤消未到"), party);
+        if (!undone)
+            return std::nullopt;
+        return done(plainBox(QStringLiteral("撤消未到成功！")), party.destineId);
     });
 }
 

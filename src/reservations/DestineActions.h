@@ -75,6 +75,19 @@ DestineActionResult Combine(const DestineParty &party, int targetBillId);
 
 // Cancels the party: a consuming one loses its consumption record, bill lines and accounts
 // first (the caller has asked). Refused while other rooms' bills are merged into its account.
+// Opening the bill, moving and cancelling refuse a party recorded as not come until the record
+// is taken back.
 DestineActionResult Cancel(const DestineParty &party, PayState seen);
+
+// Records that the booked party never came (未到): the reservation stays, still booked, with the
+// time of the record, for the customer's history; its room is released where nobody else holds
+// it, and its slot can be booked again. Refused unless the party is still booked, not recorded
+// yet, and its start has passed.
+DestineActionResult MarkNoShow(const DestineParty &party);
+
+// Takes back a no-show recorded by mistake, while the party's slot has not ended and nobody has
+// been booked into its room for the slot meanwhile; the room is reserved again when the slot is
+// the one running now.
+DestineActionResult UndoNoShow(const DestineParty &party);
 
 } // namespace DestineActions

@@ -3,6 +3,7 @@
 #include "ChangeFeed.h"
 #include "DbDates.h"
 #include "ResultGrid.h"
+#include "Settings.h"
 #include "StateCodes.h"
 
 #include "AppState.h"
@@ -48,6 +49,20 @@ QString slotEnd(const QDate &day, MealSlot slot)
 
 } // namespace DestineSlot
 
+namespace NoShow {
+
+QDateTime overdueBefore()
+{
+    return appClock().now().addSecs(-60 * TalvoriSettings::noShowMinutes());
+}
+
+QString historyText(int noShows)
+{
+    return noShows > 0 ? QStringLiteral("  未到 %1 次").arg(noShows) : QString();
+}
+
+} // namespace NoShow
+
 namespace {
 
 SqlParams slotParams(const QDate &day, MealSlot slot)
@@ -69,6 +84,19 @@ const QString ReservationColumns = QStringLiteral(
     "A.ROOM_TYPE_ID AS \"客房类型\", F.POST_NBR AS \"邮编\", F.CAR_NBR AS \"车牌号\", "
     "A.SERV_NAME AS \"姓名\", D.ROOM_TYPE_NAME AS \"客房类型名称\", A.ROOM_NAME AS \"客房名称\", "
     "A.PHONE_TIME AS \"预定时间\", A.PREPARE_TIME AS \"开始时间\", C.COMPACITY AS \"容量\", ");
+
+// Column 34 of the reservation lists, "到店状态": of a party still booked, whether it has been
+// recorded as not come ("未到") or is overdue ("逾时未到", its start longer ago than the setting
+// allows); empty otherwise. Binds :booked and :overdueBefore (arrivalParams).
+const QString ArrivalStateColumn = QStringLiteral(
+    ", CASE WHEN A.PAY_STATE = :booked AND A.NO_SHOW_TIME IS NOT NULL THEN '未到' "
+    "WHEN A.PAY_STATE = :booked AND A.PREPARE_TIME < :overdueBefore THEN '逾时未到' ELSE '' END AS \"到店状态\" ");
+
+void addArrivalParams(SqlParams &params)
+{
+    params.insert(QStringLiteral("booked"), StateCode::Booked);
+    params.insert(QStringLiteral("overdueBefore"), DbDates::dateTime(NoShow::overdueBefore()));
+}
 
 const QString RoomUseStateText = QStringLiteral(
     "CASE WHEN C.USE_STATE = '0' THEN '空闲' WHEN C.USE_STATE = '1' THEN '预占' ELSE '占用' END");
@@ -163,7 +191,8 @@ std::optional<MessageBox> TDestineInfoObj::SlotRefusal(int roomId, const QString
     params.insert(QStringLiteral("except"), exceptDestineId);
     const std::optional<bool> taken = sql.exists(QStringLiteral(
         "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
-        "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> :paid AND DESTINE_ID <> :except LIMIT 1"),
+        "AND PREPARE_TIME BETWEEN :from AND :to AND PAY_STATE <> :paid AND DESTINE_ID <> :except "
+        "AND NO_SHOW_TIME IS NULL LIMIT 1"),
         params);
     if (!taken)
         return std::nullopt;
@@ -199,7 +228,7 @@ std::optional<bool> TDestineInfoObj::IsRoomDestined(int roomId, int hour, const 
     params.insert(QStringLiteral("roomId"), roomId);
     return sql.exists(QStringLiteral(
         "SELECT DESTINE_ID FROM DESTINE WHERE ROOM_ID = :roomId "
-        "AND PREPARE_TIME BETWEEN :from AND :to LIMIT 1"), params);
+        "AND PREPARE_TIME BETWEEN :from AND :to AND NO_SHOW_TIME IS NULL LIMIT 1"), params);
 }
 
 std::optional<bool> TDestineInfoObj::HasPayState(int destineId, const QString &payState)
@@ -214,10 +243,11 @@ bool TDestineInfoObj::ShowDestine(ResultGrid &grid, int destineId, const QDate &
     TPublic own;
     SqlParams params = slotParams(day, MealSlot::WholeDay);
     params.insert(QStringLiteral("id"), destineId);
+    addArrivalParams(params);
     if (!own.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + RoomUseStateText
             + QStringLiteral(" AS \"使用状态\", "
               "CASE WHEN A.PAY_STATE = 'JF0' THEN '未消费' WHEN A.PAY_STATE = 'JF1' THEN '未结账' "
-              "ELSE '已结账' END AS \"消费状态\" "
+              "ELSE '已结账' END AS \"消费状态\"") + ArrivalStateColumn + QStringLiteral(
               "FROM DESTINE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
               "LEFT JOIN ROOM C ON A.ROOM_ID = C.ROOM_ID "
               "LEFT JOIN ROOM_TYPE D ON A.ROOM_TYPE_ID = D.ROOM_TYPE_ID "
@@ -236,6 +266,7 @@ std::optional<int> TDestineInfoObj::ShowDestineList(ResultGrid &grid, int roomTy
     // A later day's rooms are all shown as reserved: their current state belongs to today.
     const QString useState = day > appClock().today() ? QStringLiteral("'预占'") : RoomUseStateText;
     SqlParams params = slotParams(day, slot);
+    addArrivalParams(params);
     QString typeCondition;
     if (roomTypeId != 0) {
         typeCondition = QStringLiteral(" AND D.ROOM_TYPE_ID = :roomTypeId");
@@ -244,7 +275,7 @@ std::optional<int> TDestineInfoObj::ShowDestineList(ResultGrid &grid, int roomTy
     if (!sql.OpenQuery(QStringLiteral("SELECT ") + ReservationColumns + useState
             + QStringLiteral(" AS \"使用状态\", "
               "CASE WHEN A.PAY_STATE = 'JF1' THEN '未结账' WHEN A.PAY_STATE = 'JF4' THEN '已结账' "
-              "ELSE '未消费' END AS \"消费状态\" "
+              "ELSE '未消费' END AS \"消费状态\"") + ArrivalStateColumn + QStringLiteral(
               "FROM ROOM C LEFT JOIN DESTINE A ON C.ROOM_ID = A.ROOM_ID "
               "LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
               "LEFT JOIN ROOM_TYPE D ON C.ROOM_TYPE_ID = D.ROOM_TYPE_ID "
@@ -268,23 +299,26 @@ std::optional<int> TDestineInfoObj::ShowRoomUseState(ResultGrid &grid, int roomT
         typeCondition = QStringLiteral(" WHERE U.ROOM_TYPE_ID = :roomTypeId");
         params.insert(QStringLiteral("roomTypeId"), roomTypeId);
     }
+    addArrivalParams(params);
+    params.insert(QStringLiteral("consuming"), StateCode::Consuming);
     // Part one: rooms with no reservation in the slot. Part two: each booked room as its
-    // latest-starting reservation stands, when that is also the room's newest reservation there.
+    // latest-starting reservation stands, when that is also the room's newest reservation there;
+    // a party still booked whose start is overdue shows so. A party recorded as not come holds
+    // its room no longer: it is left out of both.
     if (!sql.OpenQuery(QStringLiteral(
-            "SELECT U.ROOM_TYPE_ID, U.ROOM_ID, U.ROOM_NAME AS \"客房名称\", "
-            "CASE WHEN U.USE_STATE = '0' THEN '空闲' WHEN U.USE_STATE = '1' THEN '预占' ELSE '占用' END "
-            "AS \"使用状态\" FROM ("
-            "SELECT C.ROOM_TYPE_ID, C.ROOM_ID, C.ROOM_NAME, '0' AS USE_STATE FROM ROOM C "
+            "SELECT U.ROOM_TYPE_ID, U.ROOM_ID, U.ROOM_NAME AS \"客房名称\", U.USE_STATE AS \"使用状态\" FROM ("
+            "SELECT C.ROOM_TYPE_ID, C.ROOM_ID, C.ROOM_NAME, '空闲' AS USE_STATE FROM ROOM C "
             "WHERE NOT EXISTS (SELECT 1 FROM DESTINE X WHERE X.ROOM_ID = C.ROOM_ID "
-            "AND X.PREPARE_TIME BETWEEN :from AND :to) "
+            "AND X.PREPARE_TIME BETWEEN :from AND :to AND X.NO_SHOW_TIME IS NULL) "
             "UNION "
             "SELECT A.ROOM_TYPE_ID, A.ROOM_ID, A.ROOM_NAME, "
-            "CASE WHEN A.PAY_STATE = 'JF0' THEN '1' WHEN A.PAY_STATE = 'JF1' THEN '2' ELSE '0' END "
-            "FROM DESTINE A WHERE A.PREPARE_TIME BETWEEN :from AND :to "
+            "CASE WHEN A.PAY_STATE = :booked AND A.PREPARE_TIME < :overdueBefore THEN '逾时未到' "
+            "WHEN A.PAY_STATE = :booked THEN '预占' WHEN A.PAY_STATE = :consuming THEN '占用' ELSE '空闲' END "
+            "FROM DESTINE A WHERE A.PREPARE_TIME BETWEEN :from AND :to AND A.NO_SHOW_TIME IS NULL "
             "AND A.PREPARE_TIME = (SELECT MAX(Y.PREPARE_TIME) FROM DESTINE Y WHERE Y.ROOM_ID = A.ROOM_ID "
-            "AND Y.PREPARE_TIME BETWEEN :from AND :to) "
+            "AND Y.PREPARE_TIME BETWEEN :from AND :to AND Y.NO_SHOW_TIME IS NULL) "
             "AND A.DESTINE_ID = (SELECT MAX(Z.DESTINE_ID) FROM DESTINE Z WHERE Z.ROOM_ID = A.ROOM_ID "
-            "AND Z.PREPARE_TIME BETWEEN :from AND :to)"
+            "AND Z.PREPARE_TIME BETWEEN :from AND :to AND Z.NO_SHOW_TIME IS NULL)"
             ") U")
             + typeCondition
             + QStringLiteral(" ORDER BY U.ROOM_TYPE_ID, U.ROOM_NAME COLLATE ZH"), params))
@@ -304,7 +338,8 @@ bool TDestineInfoObj::MarkDestinedRooms()
     // would still wait for another desk's write lock.
     if (!sql.OpenQuery(QStringLiteral(
             "SELECT A.ROOM_ID FROM DESTINE A JOIN ROOM B ON A.ROOM_ID = B.ROOM_ID "
-            "WHERE A.PAY_STATE = :booked AND A.PREPARE_TIME BETWEEN :from AND :to AND B.USE_STATE = :free"),
+            "WHERE A.PAY_STATE = :booked AND A.PREPARE_TIME BETWEEN :from AND :to AND A.NO_SHOW_TIME IS NULL "
+            "AND B.USE_STATE = :free"),
             params))
         return false;
     QList<int> rooms;
@@ -328,6 +363,21 @@ bool TDestineInfoObj::SetPayState(int destineId, const QString &payState)
 {
     if (!sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET PAY_STATE = :payState WHERE DESTINE_ID = :id"),
                      {{QStringLiteral("payState"), payState}, {QStringLiteral("id"), destineId}}))
+        return false;
+    announceChange(DeskChange::ofReservation(destineId));
+    return true;
+}
+
+std::optional<bool> TDestineInfoObj::IsNoShow(int destineId)
+{
+    return sql.exists(QStringLiteral("SELECT DESTINE_ID FROM DESTINE WHERE DESTINE_ID = :id AND NO_SHOW_TIME IS NOT NULL"),
+                      {{QStringLiteral("id"), destineId}});
+}
+
+bool TDestineInfoObj::SetNoShow(int destineId, const QDateTime &when)
+{
+    if (!sql.ExecSQL(QStringLiteral("UPDATE DESTINE SET NO_SHOW_TIME = :when WHERE DESTINE_ID = :id"),
+                     {{QStringLiteral("when"), DbDates::dateTimeOrNull(when)}, {QStringLiteral("id"), destineId}}))
         return false;
     announceChange(DeskChange::ofReservation(destineId));
     return true;

@@ -76,6 +76,21 @@ QString slotEnd(const QDate &day, MealSlot slot);
 
 } // namespace DestineSlot
 
+// A party still booked some minutes after its start (the setting reservations/noShowMinutes) is
+// overdue ("逾时未到"); the front desk may then record that it never came ("未到"). A recorded
+// one stays booked ("JF0") in DESTINE with the time of the record (NO_SHOW_TIME), for the
+// customer's history, and holds its room and its slot no longer.
+namespace NoShow {
+
+inline const QString OverdueWord = QStringLiteral("逾时未到");
+inline const QString RecordedWord = QStringLiteral("未到");
+// The start before which a party still booked is overdue now.
+QDateTime overdueBefore();
+// What a customer's history line adds after his visits: "  未到 N 次", nothing for none.
+QString historyText(int noShows);
+
+} // namespace NoShow
+
 // How many reservations of one day are in one pay state.
 struct TDayPayStateCount {
     QDate day;
@@ -101,18 +116,27 @@ public:
     // the statement failed. The caller shows it once the transaction has ended.
     std::optional<MessageBox> SlotRefusal(int roomId, const QString &roomName, const QDateTime &start,
                                           int exceptDestineId = 0);
-    // Whether any reservation of the room, paid or not, falls on day in the slot of hour.
+    // Whether any reservation of the room, paid or not, falls on day in the slot of hour (a party
+    // recorded as not come holds its slot no longer, here and in the slot check).
     std::optional<bool> IsRoomDestined(int roomId, int hour, const QDate &day);
     std::optional<bool> HasPayState(int destineId, const QString &payState);
+    // The reservation lists carry a 34th column after "消费状态": "到店状态", "未到" for a party
+    // recorded as not come, "逾时未到" for one still booked whose start is overdue, else empty.
     bool ShowDestine(ResultGrid &grid, int destineId, const QDate &day);
     // The day's reservations in the slot, of one room type (0: every type); the number of rows.
     std::optional<int> ShowDestineList(ResultGrid &grid, int roomTypeId, MealSlot slot, const QDate &day);
-    // Every room with its state in the slot; the number of rows.
+    // Every room with its state in the slot ("空闲", "预占", "占用", or "逾时未到" for a room whose
+    // party is overdue); the number of rows. Parties recorded as not come are left out.
     std::optional<int> ShowRoomUseState(ResultGrid &grid, int roomTypeId, MealSlot slot, const QDate &day,
                                         RoomTypeFilter filter);
     // Marks the rooms booked for today's current slot reserved, where they are free.
     bool MarkDestinedRooms();
     bool SetPayState(int destineId, const QString &payState);
+    // Whether the party has been recorded as not come.
+    std::optional<bool> IsNoShow(int destineId);
+    // Records the party as not come at when; a null time takes the record back.
+    bool SetNoShow(int destineId, const QDateTime &when);
+
     // The month's reservations (by their start) counted per day and pay state, in the order of
     // day, then pay state.
     std::optional<QList<TDayPayStateCount>> CountMonthPayStates(const QDate &anyDayOfMonth);

@@ -72,7 +72,8 @@ bool TRoomInfo::ReleaseRoom(int roomId, int leavingDestineId)
     // booked for the slot running now goes back to "reserved", not "free".
     const bool released = query->ExecSQLText(QStringLiteral(
         "UPDATE ROOM SET USE_STATE = CASE WHEN EXISTS (SELECT 1 FROM DESTINE B WHERE B.ROOM_ID = :roomId "
-        "AND B.DESTINE_ID <> :leaving AND B.PAY_STATE = :booked AND B.PREPARE_TIME BETWEEN :slotStart AND :slotEnd) "
+        "AND B.DESTINE_ID <> :leaving AND B.PAY_STATE = :booked AND B.NO_SHOW_TIME IS NULL "
+        "AND B.PREPARE_TIME BETWEEN :slotStart AND :slotEnd) "
         "THEN :reserved ELSE :free END "
         "WHERE ROOM_ID = :roomId AND NOT EXISTS (SELECT 1 FROM DESTINE D WHERE D.ROOM_ID = :roomId "
         "AND D.DESTINE_ID <> :leaving AND D.PAY_STATE = :consuming AND D.PREPARE_TIME BETWEEN :dayStart AND :dayEnd)"),

@@ -45,8 +45,9 @@ public:
     // "2" (occupied).
     bool MarkRoomConsuming(int roomId);
     // "0" (free), unless another reservation holds the room: nothing changes while one is consuming
-    // today, and a room booked for today's current slot becomes "1" (reserved). The reservation that is leaving (paid, cancelled or moved) is named
-    // so that the order of the caller's steps does not matter.
+    // today, and a room booked for today's current slot (by a party not recorded as not come)
+    // becomes "1" (reserved). The reservation that is leaving (paid, cancelled, moved or not come)
+    // is named so that the order of the caller's steps does not matter.
     bool ReleaseRoom(int roomId, int leavingDestineId = 0);
 
     // The valid rooms of a type: ROOM_ID, ROOM_NAME and USE_STATE filled.

@@ -116,6 +116,9 @@ QList<NavCommand> buildCommands()
         gated("spbGroupBill", 2, 3, K::FrontDeskAction, "spbGroupBill"),
         gated("spbCancelBill", 2, 4, K::FrontDeskAction, "spbCancelBill"),
         gated("spbViewBill", 2, 5, K::FrontDeskAction, "spbViewBill"),
+        // 未到 has no toolbar button: its key (F8), the list's own button and the context menu
+        // run it, under the right of 撤消.
+        gated("spbNoShow", 2, 4, K::FrontDeskAction, "spbNoShow"),
         ungated("spbWnl", K::Calendar),
         ungated("SpeedButton24", K::FreshBoard),
         // Main menu: its items only open their forms.
@@ -155,6 +158,7 @@ QList<NavCommand> buildCommands()
         // Context menu
         popup("预  订", 0, 0, K::OpenForm, "TfrmDestine"),
         popup("点  单", 2, 0, K::OpenList),
+        popup("未  到", 2, 4, K::FrontDeskAction, "spbNoShow"),
         popup("列  表", -1, -1, K::FreshBoard),
         popup("万年历", -1, -1, K::Calendar),
         popup("退  出", -1, -1, K::Exit),
@@ -270,7 +274,7 @@ const QList<MenuSpec> &MainMenuSpec()
 
 const QList<MenuItemSpec> &PopupMenuSpec()
 {
-    static const QList<MenuItemSpec> items{item("预  订"), item("点  单"), item("列  表"), item("万年历"),
-                                           item("退  出")};
+    static const QList<MenuItemSpec> items{item("预  订"), item("点  单"), item("未  到"), item("列  表"),
+                                           item("万年历"), item("退  出")};
     return items;
 }

@@ -254,6 +254,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     appState().openWorkForm = [this](const QString &className) {
         QTimer::singleShot(0, this, [this, className] { openWorkForm(className); });
     };
+    appState().runCommand = [this](const QString &control) { RunCommand(control); };
 
     // Key preview: the window sees the keys of every embedded form first.
     qApp->installEventFilter(this);
@@ -275,6 +276,7 @@ TfrmMain::~TfrmMain()
     if (globalMain == this) {
         globalMain = nullptr;
         appState().openWorkForm = nullptr;
+        appState().runCommand = nullptr;
     }
 }
 
@@ -421,6 +423,14 @@ void TfrmMain::buildMenus()
         }
     }
     setMenuBar(bar);
+
+    // 未到 has no button of the main window's: this key runs it as the front-desk list's own
+    // button and the context menu do, through the function gate.
+    auto *noShow = new QAction(QStringLiteral("未到"), this);
+    noShow->setObjectName(QStringLiteral("spbNoShow"));
+    noShow->setShortcut(QKeySequence(Qt::Key_F8));
+    addAction(noShow);
+    connect(noShow, &QAction::triggered, this, [this] { RunCommand(QStringLiteral("spbNoShow")); });
 
     popupMenu = new QMenu(this);
     popupMenu->setObjectName(QStringLiteral("PopupMenu1"));

@@ -31,6 +31,10 @@ struct AppState {
     // Opens a working form in the main window as its navigation button does, the function gate
     // first (a refusal says so); queued, so the caller may be closing. Unset without a main window.
     std::function<void(const QString &className)> openWorkForm;
+    // Runs a command of the main window by the name of its control, as pressing that control
+    // does (the function gate first); for a working form's own button of a gated action. Unset
+    // without a main window.
+    std::function<void(const QString &control)> runCommand;
 
     bool isAdministrator() const { return UserType.contains(QLatin1Char('A')); }
 };

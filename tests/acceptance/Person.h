@@ -119,11 +119,14 @@ inline void pick(QWidget *window, const QString &boxName, const QString &text)
     pick(find<QComboBox>(window, boxName), text);
 }
 
-// Types a date into a date field, section by section from the year, as digits.
+// Types a date into a date field from the keyboard, as digits: tabbed into, the field selects
+// its year, and each section typed in full moves on to the next. (A click would put the cursor
+// between two digits, where the field takes none.)
 inline void typeDate(QDateEdit *field, const QDate &day)
 {
-    click(field, QPoint(6, field->height() / 2));
-    QTest::keyClick(field, Qt::Key_Home);
+    QVERIFY2(reachable(field), qPrintable(QStringLiteral("%1 cannot be typed into").arg(field->objectName())));
+    field->clearFocus();
+    field->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(field, day.toString(QStringLiteral("yyyyMMdd")));
     QTest::keyClick(field, Qt::Key_Tab); // leaving the field takes the date
     settle();

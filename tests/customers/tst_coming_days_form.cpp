@@ -56,11 +56,12 @@ QStringList listed(TSumGrid *grid)
     return rows;
 }
 
-// The date typed into a picker as a person does, from its year section on.
+// The date typed into a picker as a person does from the keyboard: tabbed into, the picker
+// selects its year, and each section typed in full moves on to the next.
 void typeDate(QDateEdit *picker, const QDate &date)
 {
-    picker->setFocus();
-    picker->setSelectedSection(QDateTimeEdit::YearSection);
+    picker->clearFocus();
+    picker->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(picker, date.toString(QStringLiteral("yyyyMMdd")));
     QCOMPARE(picker->date(), date);
 }

@@ -113,10 +113,10 @@ int storedVersion(TestDatabase &db)
     return db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toInt();
 }
 
-// The columns that migrations add and fill from the others ("TABLE.COLUMN"): they are new in a
-// row, not a change of what it held.
+// The columns that migrations add ("TABLE.COLUMN"), filled from the others or empty: they are
+// new in a row, not a change of what it held.
 const QStringList DerivedColumns = {"SERVICE.BIRTH_MONTH_DAY", "SERVICE.PEC_ONE_MONTH_DAY", "SERVICE.PEC_TWO_MONTH_DAY",
-                                    "SERVICE.PEC_THREE_MONTH_DAY"};
+                                    "SERVICE.PEC_THREE_MONTH_DAY", "DESTINE.NO_SHOW_TIME"};
 
 // Every table's rows (the identity counters in sqlite_sequence included), as text, without the
 // columns left out ("TABLE.COLUMN").
@@ -322,6 +322,7 @@ void TestSchema::eachStepFromPreviousVersion_data()
         << 5 << QStringList{"IX_BILL_ACCOUNT_BILL_ID_GROUP_FLAG", "IX_DESTINE_SERV_ID_PAY_STATE", "IX_SERVICE_BIRTH_MONTH_DAY",
                             "IX_SERVICE_PEC_ONE_MONTH_DAY", "IX_SERVICE_PEC_TWO_MONTH_DAY", "IX_SERVICE_PEC_THREE_MONTH_DAY",
                             "TR_SERVICE_MONTH_DAY_INSERT", "TR_SERVICE_MONTH_DAY_UPDATE"};
+    QTest::newRow("7: no-shows (a column)") << 7 << QStringList{};
 }
 
 void TestSchema::eachStepFromPreviousVersion()
@@ -334,7 +335,7 @@ void TestSchema::eachStepFromPreviousVersion()
     QVERIFY2(UpgradeSchema(db.connection(), version - 1, &error), qPrintable(error));
     QCOMPARE(storedVersion(db), version - 1);
     const QStringList before = objectNames(db);
-    const QMap<QString, QStringList> rows = allRows(db);
+    const QMap<QString, QStringList> rows = allRows(db, DerivedColumns);
 
     QVERIFY2(UpgradeSchema(db.connection(), version, &error), qPrintable(error));
     QCOMPARE(storedVersion(db), version);

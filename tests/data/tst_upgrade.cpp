@@ -17,6 +17,7 @@ class TestUpgrade : public QObject {
 private slots:
     void migratedSchemaEqualsNewSchema();
     void monthDayStepFillsStoredCustomers();
+    void noShowStepKeepsEveryReservation();
 };
 
 namespace {
@@ -138,6 +139,30 @@ void TestUpgrade::monthDayStepFillsStoredCustomers()
                                     "PEC_THREE_MONTH_DAY FROM SERVICE ORDER BY SERV_ID")),
              (QStringList{"1:05-20:10-01:<NULL>:<NULL>", "2:02-29:<NULL>:12-25:<NULL>", "3:<NULL>:<NULL>:03-08:<NULL>",
                           "4:<NULL>:<NULL>:<NULL>:<NULL>"}));
+}
+
+void TestUpgrade::noShowStepKeepsEveryReservation()
+{
+    TestDatabase db(false);
+    useVersion(db, 6);
+    // Reservations of every pay state, as version 6 kept them.
+    const char *const states[] = {"JF0", "JF1", "JF4"};
+    for (int i = 0; i < 3; ++i)
+        db.exec(QStringLiteral("INSERT INTO DESTINE (DESTINE_NBR, PHONE_TIME, PREPARE_TIME, SERV_ID, SERV_NAME, SEX, "
+                               "MANAGER_ID, ROOM_ID, ROOM_NAME, ROOM_TYPE_ID, CREATE_DATE, STATE, DESTINE_FLAG, PAY_STATE) "
+                               "VALUES ('13800000000', '2025-01-02 09:00:00', :start, 1, '张三', '0', 1, :room, '牡丹厅', 1, "
+                               "'2025-01-02 09:00:00', 'G0A', '0', :pay)"),
+                {{"start", QStringLiteral("2025-01-0%1 18:00:00").arg(i + 3)}, {"room", i + 1},
+                 {"pay", QString::fromLatin1(states[i])}});
+    const QString stored = QStringLiteral("SELECT DESTINE_ID, PREPARE_TIME, ROOM_ID, PAY_STATE FROM DESTINE ORDER BY DESTINE_ID");
+    const QStringList before = db.rows(stored);
+
+    QString error;
+    QVERIFY2(UpgradeSchema(db.connection(), 7, &error), qPrintable(error));
+    QCOMPARE(storedVersion(db), 7);
+    QCOMPARE(db.rows(stored), before);
+    // None of them was recorded as not come.
+    QCOMPARE(db.column(QStringLiteral("SELECT COUNT(*) FROM DESTINE WHERE NO_SHOW_TIME IS NULL")), QStringList{"3"});
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

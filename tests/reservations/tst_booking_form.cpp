@@ -1,5 +1,6 @@
 // The booking form and the call log, driven through their controls on a small database.
 #include "frmDestineUnit.h"
+#include "DestineClassUnit.h"
 #include "frmPhoneReceiveUnit.h"
 
 #include "DestineLinePanel.h"
@@ -185,22 +186,31 @@ void TestBookingForm::phoneExitShowsTheCallersFile()
 void TestBookingForm::history_data()
 {
     QTest::addColumn<QList<double>>("dues");
+    QTest::addColumn<int>("noShows"); // parties booked that never came
     QTest::addColumn<QString>("average");
     QTest::addColumn<QString>("previous");
-    QTest::newRow("no visit") << QList<double>() << "0元  消费0次" << "";
-    QTest::newRow("average half to even, down") << QList<double>{100, 201} << "150元  消费2次" << "201 元";
-    QTest::newRow("average half to even, up") << QList<double>{100, 203} << "152元  消费2次" << "203 元";
-    QTest::newRow("last half to even") << QList<double>{2.5} << "2元  消费1次" << "2 元";
-    QTest::newRow("last 0 shows nothing") << QList<double>{300, 0} << "150元  消费2次" << "";
+    QTest::newRow("no visit") << QList<double>() << 0 << "0元  消费0次" << "";
+    QTest::newRow("average half to even, down") << QList<double>{100, 201} << 0 << "150元  消费2次" << "201 元";
+    QTest::newRow("average half to even, up") << QList<double>{100, 203} << 0 << "152元  消费2次" << "203 元";
+    QTest::newRow("last half to even") << QList<double>{2.5} << 0 << "2元  消费1次" << "2 元";
+    QTest::newRow("last 0 shows nothing") << QList<double>{300, 0} << 0 << "150元  消费2次" << "";
+    QTest::newRow("no-shows beside the visits") << QList<double>{300} << 2 << "300元  消费1次  未到 2 次" << "300 元";
+    QTest::newRow("a no-show, no visit") << QList<double>() << 1 << "0元  消费0次  未到 1 次" << "";
 }
 
 void TestBookingForm::history()
 {
     QFETCH(QList<double>, dues);
+    QFETCH(int, noShows);
     QFETCH(QString, average);
     QFETCH(QString, previous);
     BookingDesk desk;
     const KnownCustomer known = addKnownCustomer(desk, dues);
+    for (int i = 0; i < noShows; ++i) {
+        const int destine = desk.f.booking(desk.peony, QDateTime(Today.addDays(-10 + i), QTime(18, 0)),
+                                           QStringLiteral("JF0"), known.servId);
+        QVERIFY(TDestineInfoObj().SetNoShow(destine, QDateTime(Today.addDays(-10 + i), QTime(19, 0))));
+    }
     desk.f.customer(9, QStringLiteral("钱七"), QStringLiteral("13700000009"));
     desk.f.pay(desk.f.openBill(desk.f.booking(desk.peony, QDateTime(Today.addDays(-2), QTime(12, 0)),
                                               QStringLiteral("JF4"), 9)), 999);

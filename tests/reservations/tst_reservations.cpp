@@ -285,11 +285,13 @@ void TestReservations::showDestineHidesTheRecordFields()
     TDestineInfoObj().ShowDestine(grid, id, Today.addDays(1));
     QVERIFY(grid.rows.isEmpty());
     TDestineInfoObj().ShowDestine(grid, id, Today);
-    QCOMPARE(grid.titles.size(), 33);
+    // The 33 columns of the reservation query, then whether a booked party has come (to its tile).
+    QCOMPARE(grid.titles.size(), 34);
     QCOMPARE(grid.titles.first(), QStringLiteral("预定档案编号"));
     QCOMPARE(grid.titles.at(16), QStringLiteral("CREATE_DATE"));
     QCOMPARE(grid.titles.at(25), QStringLiteral("姓名"));
-    QCOMPARE(grid.titles.last(), QStringLiteral("消费状态"));
+    QCOMPARE(grid.titles.at(32), QStringLiteral("消费状态"));
+    QCOMPARE(grid.titles.last(), QStringLiteral("到店状态"));
     QCOMPARE(grid.hidden.size(), 25);
     QVERIFY(grid.hidden.contains(1) && grid.hidden.contains(25) && !grid.hidden.contains(26));
     QCOMPARE(grid.rows.size(), 1);
@@ -322,7 +324,7 @@ void TestReservations::destineListForTodayAndLaterDays()
     TDestineInfoObj destines;
     QCOMPARE(destines.ShowDestineList(grid, 0, MealSlot::WholeDay, Today).value(), 3);
     QVERIFY(grid.hidden.isEmpty());
-    QCOMPARE(grid.titles.size(), 33);
+    QCOMPARE(grid.titles.size(), 34);
     // Type name, then room name: 大包间 before 小包间 in pinyin order.
     QCOMPARE(grid.column("客房名称"), (QStringList{"牡丹厅", "牡丹厅", "荷花厅"}));
     QCOMPARE(grid.column("使用状态"), (QStringList{"占用", "占用", "空闲"}));

@@ -180,7 +180,8 @@ void TestStaff::suspensionsSurviveTheStepToVersion6()
     db.exec(QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 5"));
     f.setLeaderFlag(suspended, 1);
     QString error;
-    QVERIFY2(UpgradeSchema(db.connection(), &error), qPrintable(error));
+    // Only that step: the later ones are in the table already.
+    QVERIFY2(UpgradeSchema(db.connection(), 6, &error), qPrintable(error));
     QCOMPARE(db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toInt(), 6);
     QCOMPARE(f.staffValue(suspended, QStringLiteral("SUSPENDED")).toInt(), 1);
     QCOMPARE(f.staffValue(suspended, QStringLiteral("LEVE_LEARD")).toInt(), 0);

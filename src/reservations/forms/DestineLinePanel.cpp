@@ -415,8 +415,10 @@ void TDestineLinePanel::showHistory(int servId)
             return; // the failed statement has shown its box
         figures = *read;
     }
+    // The parties he booked and never came to stand beside his visits.
     edtAverConsume->setText(wholeUnits(figures.visits > 0 ? figures.total / figures.visits : 0) + QStringLiteral("元")
-                            + QStringLiteral("  消费") + QString::number(figures.visits) + QStringLiteral("次"));
+                            + QStringLiteral("  消费") + QString::number(figures.visits) + QStringLiteral("次")
+                            + NoShow::historyText(figures.noShows));
     edtPreConsumeType->setText(figures.lastRoom);
     // Emptied rather than left alone: it would show the previous caller's amount.
     edtPrvCharge->setText(figures.last > 0 ? wholeUnits(figures.last) + QStringLiteral(" 元") : QString());

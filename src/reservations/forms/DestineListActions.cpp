@@ -1,4 +1,4 @@
-// The six front-desk actions of TfrmDestineList and its customer windows. Each action works on the
+// The front-desk actions of TfrmDestineList and its customer windows. Each action works on the
 // chosen reservation as the detail grid holds it, reads its pay state, asks its questions first,
 // then runs its unit of work (DestineActions), shows what came of it once the transaction has
 // ended, and refreshes the list.
@@ -10,6 +10,7 @@
 #include "WindowByName.h"
 
 #include "AppState.h"
+#include "Clock.h"
 #include "Messages.h"
 
 #include <QDialog>
@@ -49,7 +50,12 @@ const ActionRule Rules[] = {
     {"spbGroupBill", "请选择要合并的列表！", "还未开始消费,不能合并！", nullptr, "已经结过账！"},
     {"spbCancelBill", "请选择要撤消的列表！", nullptr, nullptr, "已经结过账！"},
     {"spbViewBill", "请选择要查看的消费列表！", nullptr, nullptr, nullptr},
+    {"spbNoShow", "请选择要标记未到的列表！", nullptr, "已经开始消费,不能标记未到！", "已经结过账！"},
 };
+
+// A party recorded as not come is neither started, moved nor cancelled until the record is taken
+// back (with 未到): its room and slot may belong to somebody else by now.
+const QString RecordedNoShow = QStringLiteral("已标记为未到,请先撤消未到！");
 
 PayState stateOfText(const QString &text)
 {
@@ -70,9 +76,12 @@ void showResult(const DestineActionResult &result)
 
 } // namespace
 
-QString TfrmDestineList::refusalOf(Action action, std::optional<PayState> state)
+QString TfrmDestineList::refusalOf(Action action, std::optional<PayState> state, bool noShow)
 {
     const ActionRule &rule = Rules[int(action)];
+    if (noShow && state == PayState::Booked
+        && (action == Action::GetBill || action == Action::ConvBill || action == Action::CancelBill))
+        return RecordedNoShow;
     const char *text = rule.noneText;
     switch (state.value_or(PayState::Unknown)) {
     case PayState::Booked: text = rule.whenBooked; break;
@@ -87,9 +96,17 @@ void TfrmDestineList::updateActionButtons()
 {
     const std::optional<PayState> state =
         chosenDestineId > 0 ? std::optional<PayState>(stateOfText(chosenStateText)) : std::nullopt;
+    const bool noShow = chosenArrivalText == NoShow::RecordedWord;
     for (const ActionRule &rule : Rules) {
+        const Action action = Action(&rule - Rules);
+        const QString refusal = refusalOf(action, state, noShow);
+        if (action == Action::NoShow) {
+            // Pressable whatever the party: a press says why it cannot act.
+            spbNoShow->setToolTip(refusal.isEmpty() ? (noShow ? QStringLiteral("撤消未到 (F8)") : QStringLiteral("标记未到 (F8)"))
+                                                    : refusal);
+            continue;
+        }
         QPushButton *button = actions.value(QLatin1String(rule.button));
-        const QString refusal = refusalOf(Action(&rule - Rules), state);
         button->setEnabled(refusal.isEmpty());
         button->setToolTip(refusal.isEmpty() ? button->text() : refusal);
     }
@@ -133,12 +150,19 @@ std::optional<TfrmDestineList::Acting> TfrmDestineList::actOn(Action action)
         refreshAfterAction();
         return std::nullopt;
     }
-    if (const QString refusal = refusalOf(action, *state); !refusal.isEmpty()) {
+    bool noShow = false;
+    if (*state == PayState::Booked) {
+        const std::optional<bool> recorded = TDestineInfoObj().IsNoShow(r->party.destineId);
+        if (!recorded)
+            return std::nullopt;
+        noShow = *recorded;
+    }
+    if (const QString refusal = refusalOf(action, *state, noShow); !refusal.isEmpty()) {
         appMessages().plain(refusal);
         refreshAfterAction(); // the tile and the toolbar show the state that refused
         return std::nullopt;
     }
-    return Acting{*r, *state};
+    return Acting{*r, *state, noShow};
 }
 
 // ---- 点单 ----
@@ -280,6 +304,35 @@ void TfrmDestineList::spbViewBillClick()
         view.open("ShowBill", Q_ARG(int, r.party.destineId), Q_ARG(QString, r.party.servName), Q_ARG(bool, *grouped),
                   Q_ARG(QString, r.cardName), Q_ARG(QString, r.startTime), Q_ARG(QString, r.party.roomName),
                   Q_ARG(QString, r.roomTypeName));
+}
+
+// ---- 未到 ----
+
+void TfrmDestineList::spbNoShowClick()
+{
+    const std::optional<Acting> a = actOn(Action::NoShow);
+    if (!a)
+        return;
+    DestineActionResult result;
+    if (!a->noShow) {
+        if (a->reservation.party.start > appClock().now()) {
+            appMessages().plain(QStringLiteral("还没到预定时间,不能标记未到！"));
+            return;
+        }
+        if (appMessages().show({QStringLiteral("客人没有到,确定标记为未到吗?"), QStringLiteral("提示"),
+                                MessageIcon::Information, MessageButton::Ok | MessageButton::Cancel})
+            != MessageButton::Ok)
+            return;
+        result = DestineActions::MarkNoShow(a->reservation.party);
+    } else {
+        if (appMessages().show({QStringLiteral("已经标记为未到,确定撤消未到吗?"), QStringLiteral("提示"),
+                                MessageIcon::Information, MessageButton::Ok | MessageButton::Cancel})
+            != MessageButton::Ok)
+            return;
+        result = DestineActions::UndoNoShow(a->reservation.party);
+    }
+    refreshAfterAction();
+    showResult(result);
 }
 
 // ---- customer windows ----

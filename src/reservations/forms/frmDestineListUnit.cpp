@@ -35,12 +35,17 @@ const QString NotConsumed = QStringLiteral("未消费");
 const QString NotPaid = QStringLiteral("未结账");
 const QString PaidWord = QStringLiteral("已结账");
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+// A party still booked past its time, and one recorded as not come.
+const QColor OverdueColour(0xF5, 0xA6, 0x23);
+const QColor NoShowColour(0xC8, 0xC8, 0xC8);
 const QColor ChosenFrameColour(0x10, 0x2a, 0x6b);
 constexpr int ChosenFrameWidth = 5;
 
-// The five lines of a tile, taken from one row of the day's list.
+// The five lines of a tile, taken from one row of the day's list; the fourth is the consumption
+// state, or for a party still booked whether it is overdue or recorded as not come.
 const QStringList TileLines{QStringLiteral("预定档案编号"), QStringLiteral("客房类型名称"), QStringLiteral("客房名称"),
                             QStringLiteral("消费状态"), QStringLiteral("所持卡")};
+const QString ArrivalTitle = QStringLiteral("到店状态");
 
 // The slot a day starts in at this hour, as the slot box's key.
 QString slotKeyOfNow()
@@ -274,6 +279,19 @@ QWidget *TfrmDestineList::buildDetailPanel()
         customerButtons.append(button);
     }
     buttons->addStretch(1);
+    // 未到 acts on the party like the toolbar's actions, under the same gate (the main window's,
+    // when there is one); it stays pressable, and says why when it cannot act.
+    spbNoShow = new QPushButton(QStringLiteral("未到"), panel);
+    spbNoShow->setObjectName(QStringLiteral("spbNoShow"));
+    spbNoShow->setAccessibleName(QStringLiteral("未到"));
+    spbNoShow->setAutoDefault(false);
+    connect(spbNoShow, &QPushButton::clicked, this, [this] {
+        if (appState().runCommand)
+            appState().runCommand(QStringLiteral("spbNoShow"));
+        else
+            spbNoShowClick();
+    });
+    buttons->addWidget(spbNoShow);
     column->addLayout(buttons);
     column->addStretch(1);
     return panel;
@@ -358,7 +376,9 @@ bool TfrmDestineList::reload(int roomTypeId, const QString &slotKey, PageChoice 
     }
     drawPage();
     // Another desk may have moved the chosen party on (started its ordering, paid it).
-    if (row >= 0 && tileList.cell(row, QStringLiteral("消费状态")).trimmed() != chosenStateText)
+    if (row >= 0
+        && (tileList.cell(row, QStringLiteral("消费状态")).trimmed() != chosenStateText
+            || tileList.cell(row, ArrivalTitle).trimmed() != chosenArrivalText))
         GetSelectedDestine();
     return true;
 }
@@ -394,9 +414,12 @@ void TfrmDestineList::drawPage()
         const int row = (currentPage - 1) * TilesPerPage + i;
         ended = ended || row >= tileList.rows.size() || tileList.cell(row, QStringLiteral("预定时间")).trimmed().isEmpty();
         QStringList lines;
-        if (!ended)
+        if (!ended) {
             for (const QString &title : TileLines)
                 lines.append(tileList.cell(row, title).trimmed());
+            if (const QString arrival = tileList.cell(row, ArrivalTitle).trimmed(); !arrival.isEmpty())
+                lines[3] = arrival;
+        }
         const QString text = lines.join(QLatin1Char('\n'));
         if (tileTexts[i] == text)
             continue;
@@ -427,6 +450,12 @@ void TfrmDestineList::colourTiles()
         Qt::CursorShape cursor = Qt::ArrowCursor;
         if (state == NotConsumed) {
             background = SkyBlue;
+        } else if (state == NoShow::OverdueWord) {
+            background = OverdueColour;
+            cursor = Qt::PointingHandCursor;
+        } else if (state == NoShow::RecordedWord) {
+            background = NoShowColour;
+            cursor = Qt::PointingHandCursor;
         } else if (state == NotPaid) {
             background = Qt::red;
             text = Qt::white; // black on red is hard to read across the room
@@ -532,6 +561,7 @@ void TfrmDestineList::clearChoice()
 {
     chosenDestineId = 0;
     chosenStateText.clear();
+    chosenArrivalText.clear();
     SG_DestineList->ClearGrid();
     clearDetails();
     updateActionButtons();
@@ -599,6 +629,7 @@ void TfrmDestineList::SG_DestineListClick()
     const auto hidden = [&](const char *field) { return SG_DestineList->GetHiddenValue(QString::fromUtf8(field), row); };
 
     chosenStateText = visible("消费状态");
+    chosenArrivalText = visible("到店状态").trimmed();
     updateActionButtons();
 
     const QString phoneTime = visible("预定时间");
@@ -630,7 +661,8 @@ void TfrmDestineList::showCustomerHistory(int servId)
         return;
     const QString average = figures->visits > 0 ? roundedAmount(figures->total / figures->visits) : QStringLiteral("0");
     details[QStringLiteral("edtAverConsume")]->setText(average + QStringLiteral("元  消费")
-                                                       + QString::number(figures->visits) + QStringLiteral("次"));
+                                                       + QString::number(figures->visits) + QStringLiteral("次")
+                                                       + NoShow::historyText(figures->noShows));
     if (figures->last > 0)
         details[QStringLiteral("edtPrvCharge")]->setText(roundedAmount(figures->last) + QStringLiteral(" 元"));
 }

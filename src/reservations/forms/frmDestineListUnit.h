@@ -73,6 +73,10 @@ public slots:
     void spbGroupBillClick();
     void spbCancelBillClick();
     void spbViewBillClick();
+    // 未到: records that the chosen party, still booked past its start, never came; on a party
+    // recorded so, takes the record back. Its button is the detail panel's own (spbNoShow),
+    // which goes through the main window's function gate like the toolbar.
+    void spbNoShowClick();
 
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -90,7 +94,7 @@ private:
         QString cardName;
         QString startTime; // "开始时间" as shown
     };
-    enum class Action { GetBill, PayBill, ConvBill, GroupBill, CancelBill, ViewBill };
+    enum class Action { GetBill, PayBill, ConvBill, GroupBill, CancelBill, ViewBill, NoShow };
     // Where the page goes when the list is read again.
     enum class PageChoice {
         Stay,          // the page the user turned to; it follows the chosen tile while that was shown
@@ -101,6 +105,7 @@ private:
     struct Acting {
         Reservation reservation;
         PayState state = PayState::Unknown;
+        bool noShow = false; // recorded as not come
     };
 
     void buildControls();
@@ -127,8 +132,9 @@ private:
     void showCustomerHistory(int servId);
     // Enables each hidden action button as its action can act on the chosen reservation.
     void updateActionButtons();
-    // Why the action cannot act on a reservation in that state; empty when it can.
-    static QString refusalOf(Action action, std::optional<PayState> state);
+    // Why the action cannot act on a reservation in that state (noShow: recorded as not come);
+    // empty when it can.
+    static QString refusalOf(Action action, std::optional<PayState> state, bool noShow = false);
 
     // The chosen reservation as the detail grid holds it; std::nullopt when none is chosen.
     std::optional<Reservation> chosenReservation();
@@ -151,6 +157,7 @@ private:
     TSumGrid *SG_DestineList = nullptr;
     QMap<QString, QPushButton *> actions; // object name -> hidden action button
     QList<QToolButton *> customerButtons;
+    QPushButton *spbNoShow = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     // Another desk's booking, ordering or checkout shows at once; Timer1 stays as the fallback.
@@ -161,4 +168,5 @@ private:
     int pageCount = 1;
     int chosenDestineId = 0;
     QString chosenStateText; // "消费状态" of the chosen reservation as its detail panel shows it
+    QString chosenArrivalText; // its "到店状态": "未到", "逾时未到" or empty
 };

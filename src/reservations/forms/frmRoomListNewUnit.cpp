@@ -364,6 +364,9 @@ void TfrmRoomListNew::colourTile(int index)
     } else if (state == Occupied) {
         background = QColor(Qt::red);
         cursor = Qt::PointingHandCursor;
+    } else if (state == NoShow::OverdueWord) {
+        background = QColor(0xF5, 0xA6, 0x23); // the front desk's overdue colour
+        cursor = Qt::PointingHandCursor;
     }
     palette.setColor(QPalette::Base, background);
     tile->setPalette(palette);

@@ -1,8 +1,10 @@
 // Two desks on the five-year sample database: how long a booking (and its cancellation) committed
 // at one desk takes to show on the room board of another, each desk a process of its own. The
 // board's own 5-second timer is stopped, so what is measured is the change feed alone: from the
-// moment the other desk's commit returned to the moment the board's tile shows the new state
-// (both read from the machine's monotonic clock). Reported as min / median / max over the rounds.
+// moment the other desk began its unit of work (the booking's check, insert, audit row and
+// commit included, so never less than from the commit) to the moment the board's tile shows the
+// new state, both read from the machine's monotonic clock; and from the moment the other desk saw
+// its commit return. Reported as min / median / max over the rounds.
 // Also the processor time the feed costs a desk that only waits (the board open, nothing
 // changing), per minute.
 //   bench_desk_feed DATA_DIR|postgresql:NAME [benchmark flags]
@@ -72,6 +74,7 @@ int otherDesk(const QString &database)
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
         DestineActionResult result;
+        const qint64 began = monotonicNanoseconds();
         if (words.value(0) == QLatin1String("book") && words.size() == 3) {
             TDestine booking;
             booking.PHONE_TIME = booking.CREATE_DATE = SampleNow;
@@ -103,7 +106,7 @@ int otherDesk(const QString &database)
             std::cout << "failed " << result.message.text.toStdString() << std::endl;
             continue;
         }
-        std::cout << "done " << result.destineId << ' ' << committed << std::endl;
+        std::cout << "done " << result.destineId << ' ' << began << ' ' << committed << std::endl;
     }
     return 0;
 }
@@ -212,7 +215,7 @@ void BM_OtherDeskChangeToBoard(benchmark::State &state)
         return;
     }
     const QString start = QDateTime(BoardDay, QTime(18, 30)).toString(Qt::ISODate);
-    std::vector<double> latencies;
+    std::vector<double> fromStart, fromCommit;
     int destineId = 0;
     QRandomGenerator random(7);
     for (auto _ : state) {
@@ -233,20 +236,28 @@ void BM_OtherDeskChangeToBoard(benchmark::State &state)
             break;
         }
         destineId = booking ? words.value(1).toInt() : 0;
+        // From the start of the other desk's unit of work: never less than from its commit.
         const double seconds = double(shownAt - words.value(2).toLongLong()) / 1e9;
-        latencies.push_back(seconds * 1e3);
+        fromStart.push_back(seconds * 1e3);
+        fromCommit.push_back(double(shownAt - words.value(3).toLongLong()) / 1e6);
         state.SetIterationTime(std::max(seconds, 0.0));
     }
     if (destineId != 0) { // leave the sample as it was
         other.send(QStringLiteral("cancel %1").arg(destineId));
         other.readLine(10000);
     }
-    if (!latencies.empty()) {
-        std::sort(latencies.begin(), latencies.end());
-        state.counters["min_ms"] = latencies.front();
-        state.counters["median_ms"] = latencies[latencies.size() / 2];
-        state.counters["max_ms"] = latencies.back();
-    }
+    const auto report = [&state](std::vector<double> &ms, const std::string &prefix) {
+        if (ms.empty())
+            return;
+        std::sort(ms.begin(), ms.end());
+        state.counters[prefix + "min_ms"] = ms.front();
+        state.counters[prefix + "median_ms"] = ms[ms.size() / 2];
+        state.counters[prefix + "max_ms"] = ms.back();
+    };
+    report(fromStart, "");
+    // The moment the other process saw its commit return: under load it may come after this desk
+    // was told (slightly below 0 then).
+    report(fromCommit, "after_return_");
     setDBPool(nullptr);
 }
 BENCHMARK(BM_OtherDeskChangeToBoard)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);

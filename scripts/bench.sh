@@ -25,7 +25,7 @@ if [ "$engine" = postgresql ]; then
   PGDATABASE=talvori_sample build-bench/bin/talvori-sample --engine postgresql --now "$now"
   build-bench/bin/bench_sumgrid "$@"
   # These two write to the sample (the board marks booked rooms), so each gets a fresh copy.
-  for bench in bench_room_board bench_hotpaths; do
+  for bench in bench_room_board bench_hotpaths bench_desk_feed; do
     psql -q -d postgres -c 'DROP DATABASE IF EXISTS talvori_run' -c 'CREATE DATABASE talvori_run TEMPLATE talvori_sample'
     "build-bench/bin/$bench" postgresql:talvori_run "$@"
   done
@@ -45,7 +45,7 @@ build-bench/bin/bench_booking "$sample" "$@"
 # Makes its own database of 60,001 customers.
 build-bench/bin/bench_maintenance "$@"
 # These write to the sample (the board marks booked rooms), so each gets a fresh copy.
-for bench in bench_room_board bench_hotpaths bench_front_desk bench_paybill; do
+for bench in bench_room_board bench_hotpaths bench_front_desk bench_paybill bench_desk_feed; do
   rm -rf build-bench/run && cp -r "$sample" build-bench/run
   "build-bench/bin/$bench" build-bench/run "$@"
 done

@@ -78,9 +78,9 @@ QString listState(TfrmDestineList &list, int destineId)
     return tile == 0 ? QString() : tilesOf(&list, tile).last().section(QLatin1Char('\n'), 3, 3);
 }
 
-// A party eating in its room with one line of roast duck (88), and a second item, tea (10).
-struct Party {
-    explicit Party(TestDatabase &db)
+// This desk: its database at the test's clock, the forms' query pool, a room type 包间.
+struct Desk {
+    Desk()
         : f(db)
         , pool(db.connection())
     {
@@ -88,6 +88,28 @@ struct Party {
         setDBPool(&pool);
         appState().UserId = QStringLiteral("1");
         type = f.roomType(QStringLiteral("包间"));
+    }
+    ~Desk() { setDBPool(nullptr); }
+
+    // The room board opened for today, its own timer stopped.
+    std::unique_ptr<TfrmRoomListNew> board()
+    {
+        auto form = std::make_unique<TfrmRoomListNew>();
+        form->OpenRoomBoard(QStringLiteral("1"));
+        stopTimer(form.get(), QStringLiteral("timeUpdateRoom"));
+        return form;
+    }
+
+    TestDatabase db;
+    RecordFixture f;
+    TDBPool pool;
+    int type = 0;
+};
+
+// A party eating in 牡丹厅 with one line of roast duck (88); a second item, tea (10).
+struct Party : Desk {
+    Party()
+    {
         room = f.room(QStringLiteral("牡丹厅"), type, QStringLiteral("2"));
         const int hot = f.subgroup(f.group(QStringLiteral("酒菜")), QStringLiteral("热菜"));
         duck = f.item({QStringLiteral("烤鸭"), 88, hot, QStringLiteral("否"), 30, QStringLiteral("KY")});
@@ -97,11 +119,17 @@ struct Party {
         bill = f.openBill(destine);
         duckLine = f.line(bill, duck, 1, method);
     }
-    ~Party() { setDBPool(nullptr); }
 
-    RecordFixture f;
-    TDBPool pool;
-    int type = 0, room = 0, duck = 0, tea = 0, method = 0, destine = 0, bill = 0, duckLine = 0;
+    // The checkout of the party, shown as the front desk opens it.
+    bool openCheckout(TfrmPayBill &checkout)
+    {
+        const bool loaded = checkout.Load(destine, QString(), QStringLiteral("2026-06-15 12:30:00"),
+                                          QStringLiteral("牡丹厅"), QStringLiteral("包间"));
+        checkout.show();
+        return loaded;
+    }
+
+    int room = 0, duck = 0, tea = 0, method = 0, destine = 0, bill = 0, duckLine = 0;
 };
 
 void press(QWidget *form, const QString &buttonName)
@@ -143,17 +171,12 @@ private slots:
 
 void TestTwoDesks::boardFollowsBookingOrderingAndCheckout()
 {
-    TestDatabase db;
-    db.clock.set(Now);
-    RecordFixture f(db);
-    const int type = f.roomType(QStringLiteral("包间"));
-    const int peony = f.room(QStringLiteral("牡丹厅"), type);
-    f.room(QStringLiteral("芍药厅"), type);
-    TDBPool pool(db.connection());
-    setDBPool(&pool);
-    TfrmRoomListNew board;
-    board.OpenRoomBoard(QStringLiteral("1"));
-    stopTimer(&board, QStringLiteral("timeUpdateRoom"));
+    Desk desk;
+    TestDatabase &db = desk.db;
+    const int peony = desk.f.room(QStringLiteral("牡丹厅"), desk.type);
+    desk.f.room(QStringLiteral("芍药厅"), desk.type);
+    const auto opened = desk.board();
+    TfrmRoomListNew &board = *opened;
     QCOMPARE(boardTile(board, QStringLiteral("牡丹厅")), QStringLiteral("空闲"));
 
     OtherDesk other(db, Now);
@@ -167,24 +190,18 @@ void TestTwoDesks::boardFollowsBookingOrderingAndCheckout()
     QTRY_COMPARE_WITH_TIMEOUT(boardTile(board, QStringLiteral("牡丹厅")), QStringLiteral("空闲"), Bound);
     QCOMPARE(boardTile(board, QStringLiteral("芍药厅")), QStringLiteral("空闲"));
     QVERIFY(db.messages.shown.isEmpty());
-    setDBPool(nullptr);
 }
 
 void TestTwoDesks::boardKeepsItsPageAndFilters()
 {
-    TestDatabase db;
-    db.clock.set(Now);
-    RecordFixture f(db);
-    f.room(QStringLiteral("大厅"), f.roomType(QStringLiteral("散台")));
-    const int type = f.roomType(QStringLiteral("包间"));
+    Desk desk;
+    TestDatabase &db = desk.db;
+    desk.f.room(QStringLiteral("大厅"), desk.f.roomType(QStringLiteral("散台")));
     QList<int> rooms;
     for (int i = 1; i <= 70; ++i)
-        rooms.append(f.room(QStringLiteral("房%1").arg(i, 2, 10, QLatin1Char('0')), type));
-    TDBPool pool(db.connection());
-    setDBPool(&pool);
-    TfrmRoomListNew board;
-    board.OpenRoomBoard(QStringLiteral("1"));
-    stopTimer(&board, QStringLiteral("timeUpdateRoom"));
+        rooms.append(desk.f.room(QStringLiteral("房%1").arg(i, 2, 10, QLatin1Char('0')), desk.type));
+    const auto opened = desk.board();
+    TfrmRoomListNew &board = *opened;
     choose(control<TComboKeyBox>(&board, QStringLiteral("cmbRoomType")), QStringLiteral("包间"));
     click(&board, QStringLiteral("bitNext"));
     QCOMPARE(board.CurrentPage(), 2);
@@ -197,22 +214,16 @@ void TestTwoDesks::boardKeepsItsPageAndFilters()
     QCOMPARE(board.CurrentPage(), 2);
     QCOMPARE(control<TComboKeyBox>(&board, QStringLiteral("cmbRoomType"))->currentText(), QStringLiteral("包间"));
     QCOMPARE(control<TComboKeyBox>(&board, QStringLiteral("cmbDayFlag"))->currentText(), QStringLiteral("午餐"));
-    setDBPool(nullptr);
 }
 
 void TestTwoDesks::ownChangeIsNotAppliedTwice()
 {
-    TestDatabase db;
-    db.clock.set(Now);
-    RecordFixture f(db);
-    const int type = f.roomType(QStringLiteral("包间"));
-    const int peony = f.room(QStringLiteral("牡丹厅"), type);
-    const int rose = f.room(QStringLiteral("玫瑰厅"), type);
-    TDBPool pool(db.connection());
-    setDBPool(&pool);
-    TfrmRoomListNew board;
-    board.OpenRoomBoard(QStringLiteral("1"));
-    stopTimer(&board, QStringLiteral("timeUpdateRoom"));
+    Desk desk;
+    TestDatabase &db = desk.db;
+    const int peony = desk.f.room(QStringLiteral("牡丹厅"), desk.type);
+    const int rose = desk.f.room(QStringLiteral("玫瑰厅"), desk.type);
+    const auto opened = desk.board();
+    TfrmRoomListNew &board = *opened;
     DeskFollower *follower = followerOf(&board);
 
     // This desk books: its own windows refresh after its own actions, the feed does not repeat it.
@@ -224,7 +235,7 @@ void TestTwoDesks::ownChangeIsNotAppliedTwice()
     booking.MANAGER_ID = 1;
     booking.ROOM_ID = peony;
     booking.ROOM_NAME = QStringLiteral("牡丹厅");
-    booking.ROOM_TYPE_ID = type;
+    booking.ROOM_TYPE_ID = desk.type;
     booking.STATE = QStringLiteral("G0A");
     booking.DESTINE_FLAG = QStringLiteral("0");
     booking.PAY_STATE = QStringLiteral("JF0");
@@ -241,20 +252,15 @@ void TestTwoDesks::ownChangeIsNotAppliedTwice()
     QCOMPARE(follower->refreshes(), 1);
     // This desk's own booking shows once its board reads again (as its own action would make it).
     QCOMPARE(boardTile(board, QStringLiteral("牡丹厅")), QStringLiteral("预占"));
-    setDBPool(nullptr);
 }
 
 void TestTwoDesks::listFollowsBookingOrderingAndCheckout()
 {
-    TestDatabase db;
-    db.clock.set(Now);
-    RecordFixture f(db);
-    const int type = f.roomType(QStringLiteral("包间"));
-    const int peony = f.room(QStringLiteral("牡丹厅"), type);
-    const int rose = f.room(QStringLiteral("玫瑰厅"), type);
-    const int mine = f.booking(peony, QDateTime::fromString(Midday, Qt::ISODate));
-    TDBPool pool(db.connection());
-    setDBPool(&pool);
+    Desk desk;
+    TestDatabase &db = desk.db;
+    const int peony = desk.f.room(QStringLiteral("牡丹厅"), desk.type);
+    const int rose = desk.f.room(QStringLiteral("玫瑰厅"), desk.type);
+    const int mine = desk.f.booking(peony, QDateTime::fromString(Midday, Qt::ISODate));
     TfrmDestineList list;
     list.OpenDestineList(QStringLiteral("1"));
     stopTimer(&list, QStringLiteral("Timer1"));
@@ -281,7 +287,6 @@ void TestTwoDesks::listFollowsBookingOrderingAndCheckout()
     QCOMPARE(listState(list, theirs), QStringLiteral("未消费"));
     QCOMPARE(list.ChosenDestine(), mine);
     QVERIFY(db.messages.shown.isEmpty());
-    setDBPool(nullptr);
 }
 
 void TestTwoDesks::followerWaitsWhileTheWindowCannotShowIt()
@@ -336,8 +341,8 @@ void TestTwoDesks::followerWaitsWhileTheWindowCannotShowIt()
 
 void TestTwoDesks::orderingShowsLinesOfTheOtherDesk()
 {
-    TestDatabase db;
-    Party party(db);
+    Party party;
+    TestDatabase &db = party.db;
     TfrmConsume ordering;
     ordering.LoadDestine(party.destine, QStringLiteral("张三"));
     ordering.show();
@@ -377,12 +382,10 @@ void TestTwoDesks::orderingShowsLinesOfTheOtherDesk()
 
 void TestTwoDesks::checkoutRecomputesBeforeConfirming()
 {
-    TestDatabase db;
-    Party party(db);
+    Party party;
+    TestDatabase &db = party.db;
     TfrmPayBill checkout;
-    QVERIFY(checkout.Load(party.destine, QString(), QStringLiteral("2026-06-15 12:30:00"), QStringLiteral("牡丹厅"),
-                          QStringLiteral("包间")));
-    checkout.show();
+    QVERIFY(party.openCheckout(checkout));
     auto *notice = control<QLabel>(&checkout, QStringLiteral("labChanged"));
     press(&checkout, QStringLiteral("spbCompute"));
     QCOMPARE(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("88"));
@@ -420,12 +423,10 @@ void TestTwoDesks::checkoutRecomputesBeforeConfirming()
 
 void TestTwoDesks::checkoutSeesTheOtherDeskSettle()
 {
-    TestDatabase db;
-    Party party(db);
+    Party party;
+    TestDatabase &db = party.db;
     TfrmPayBill checkout;
-    QVERIFY(checkout.Load(party.destine, QString(), QStringLiteral("2026-06-15 12:30:00"), QStringLiteral("牡丹厅"),
-                          QStringLiteral("包间")));
-    checkout.show();
+    QVERIFY(party.openCheckout(checkout));
     control<QLineEdit>(&checkout, QStringLiteral("edtRoomCharge"))->setText(QStringLiteral("20"));
     press(&checkout, QStringLiteral("spbCompute"));
     QCOMPARE(fieldText(&checkout, QStringLiteral("edtDueCharge")), QStringLiteral("108"));
@@ -475,8 +476,8 @@ void TestTwoDesks::confirmRefusesAnAccountChangedSinceItsReview()
 {
     QFETCH(AccountChange, change);
     QFETCH(double, dueAfter);
-    TestDatabase db;
-    Party party(db);
+    Party party;
+    TestDatabase &db = party.db;
     const std::optional<TCheckoutReview> seen = CheckoutActions::Review(party.destine, {});
     QVERIFY(seen && !seen->fingerprint.isEmpty());
     QCOMPARE(seen->amounts.due, 88.0);

@@ -25,7 +25,7 @@ private slots:
     void addChecks();
     void addWithOnlyTheThirdPhoneLinksTheNewNumber();
     void modifyActsOnTheRowAKeyboardMoveLoaded();
-    void unknownBirthdayShowsTwentyYearsAndStaysUnknown();
+    void unknownBirthdayShowsNoneAndStaysUnknown();
     void storedKeysAreKeptWhenTheListNoLongerOffersThem();
     void modifyMovesTheMirroredRecommenderLink();
     void modifyAndDeleteNeedAMarkedRow();
@@ -200,7 +200,7 @@ void TestCustomerFile::modifyActsOnTheRowAKeyboardMoveLoaded()
     QVERIFY(columnOf(list(form), QStringLiteral("客户名称")).contains(QStringLiteral("新名字")));
 }
 
-void TestCustomerFile::unknownBirthdayShowsTwentyYearsAndStaysUnknown()
+void TestCustomerFile::unknownBirthdayShowsNoneAndStaysUnknown()
 {
     CustomerFormSession s;
     s.customer(1, QStringLiteral("张伟"), QStringLiteral("139"));
@@ -210,20 +210,25 @@ void TestCustomerFile::unknownBirthdayShowsTwentyYearsAndStaysUnknown()
     TfrmSevice form;
     mark(list(form), 1);
     QDateEdit *birthday = control<QDateEdit>(&form, QStringLiteral("tBirthday"));
-    QCOMPARE(birthday->date(), QDate(2006, 6, 15));
-    QCOMPARE(text(form, QStringLiteral("edtOld")), QStringLiteral("20"));
+    QCOMPARE(birthday->text().trimmed(), QString());
+    QCOMPARE(text(form, QStringLiteral("edtOld")), QString());
 
     type(&form, QStringLiteral("edtWorkUnit"), QStringLiteral("新单位"));
     click(&form, QStringLiteral("spbFix"));
     QCOMPARE(s.stored(1).WORK_UNIT, QStringLiteral("新单位"));
     QVERIFY(s.value(QStringLiteral("SELECT BIRTHDAY FROM SERVICE WHERE SERV_ID = 1")).isNull());
 
-    // A date the user sets is stored.
+    // A date the user sets is stored: from the keyboard, starting at a stand-in twenty years back.
     mark(list(form), 1);
-    birthday->setDate(QDate(1990, 2, 3));
-    QCOMPARE(text(form, QStringLiteral("edtOld")), QStringLiteral("36"));
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    birthday->setFocus(Qt::TabFocusReason);
+    QCOMPARE(birthday->date(), QDate(2006, 6, 15));
+    QTest::keyClick(birthday, Qt::Key_Down);
+    QCOMPARE(text(form, QStringLiteral("edtOld")), QStringLiteral("21"));
     click(&form, QStringLiteral("spbFix"));
-    QCOMPARE(s.stored(1).BIRTHDAY, QDateTime(QDate(1990, 2, 3), QTime(0, 0)));
+    QCOMPARE(s.stored(1).BIRTHDAY, QDateTime(QDate(2005, 6, 15), QTime(0, 0)));
 }
 
 void TestCustomerFile::storedKeysAreKeptWhenTheListNoLongerOffersThem()

@@ -48,6 +48,7 @@ private slots:
     void farAheadAsksFirst_data();
     void farAheadAsksFirst();
     void saveThenConfirmOnPanel2();
+    void newCallersBirthdayIsKnownOnlyOnceTyped();
     void saveChecks_data();
     void saveChecks();
     void failedSaveBooksNobody_data();
@@ -135,7 +136,9 @@ void TestBookingForm::startsWithBothPanelsFilled()
         QCOMPARE(panel.date("tPrepareTime")->date(), Today);
         QCOMPARE(panel.spin("spHour")->value(), 0);
         QCOMPARE(panel.spin("spMinu")->value(), 0);
-        QCOMPARE(panel.text("edtBOld"), QString::number(2026 - panel.date("tBirthday")->date().year()));
+        // No caller yet, so no birthday.
+        QCOMPARE(panel.date("tBirthday")->text().trimmed(), QString());
+        QCOMPARE(panel.text("edtBOld"), QString());
         QVERIFY(!panel.date("tBirthday")->isEnabled());
         QVERIFY(!panel.get<QCheckBox>("ckbAuto")->isChecked());
         QCOMPARE(panel.box("cmbRecommend")->count(), 0);
@@ -239,8 +242,9 @@ void TestBookingForm::unknownCaller()
     QCOMPARE(line.box("cmbCard")->ItemIndex(), -1);
     QCOMPARE(line.box("cmbRecommend")->ItemIndex(), -1);
     QCOMPARE(line.text("edtWorkUnit"), QString());
-    QCOMPARE(line.date("tBirthday")->date(), QDate(1899, 12, 30));
-    QCOMPARE(line.text("edtBOld"), QStringLiteral("127"));
+    // Nobody knows his birthday yet: the picker and the age show nothing.
+    QCOMPARE(line.date("tBirthday")->text().trimmed(), QString());
+    QCOMPARE(line.text("edtBOld"), QString());
     QCOMPARE(line.text("edtAverConsume"), QStringLiteral("0元  消费0次"));
     QCOMPARE(line.text("edtPreConsumeType"), QString());
     QCOMPARE(line.text("edtPrvCharge"), QString());
@@ -753,6 +757,58 @@ void TestBookingForm::saveThenConfirmOnPanel2()
                            {{"room", desk.lotus}}).toInt(), 42);
     QCOMPARE(auditRows(desk).size(), 2);
     QVERIFY(auditRows(desk).last().contains(QStringLiteral("|预定|")));
+}
+
+void TestBookingForm::newCallersBirthdayIsKnownOnlyOnceTyped()
+{
+    BookingDesk desk;
+    auto form = desk.open();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const LineControls line{form.get(), 1};
+    QDateEdit *birthday = line.date("tBirthday");
+    const auto saveNewCaller = [&](const QString &phoneBox, const QString &name) {
+        line.callFrom(phoneBox);
+        QVERIFY(birthday->isEnabled());
+        line.edit("edtName")->setText(name); // typed through an input method
+        choose(line.box("cmbSex"), QStringLiteral("男"));
+    };
+    const auto storedBirthday = [&](const QString &table, int servId) {
+        return desk.db.value(QStringLiteral("SELECT BIRTHDAY FROM %1 WHERE SERV_ID = :id").arg(table), {{"id", servId}});
+    };
+
+    // Passing through the picker without changing it leaves the birthday unknown.
+    saveNewCaller(QStringLiteral("113912345678"), QStringLiteral("赵六"));
+    birthday->setFocus(Qt::TabFocusReason);
+    QVERIFY(!birthday->text().trimmed().isEmpty()); // the stand-in to edit
+    QTest::mouseClick(line.edit("edtFavourite"), Qt::LeftButton);
+    QCOMPARE(birthday->text().trimmed(), QString());
+    QCOMPARE(line.text("edtBOld"), QString());
+    QTest::mouseClick(line.get<QPushButton>("spbSave"), Qt::LeftButton);
+    QCOMPARE(desk.db.messages.texts(), QStringList({"保存成功！"}));
+    const int first = line.text("edtServID").toInt();
+    QVERIFY(first > 0);
+    QVERIFY(storedBirthday(QStringLiteral("SERVICE"), first).isNull());
+    desk.db.messages.clear();
+    line.chooseStart(QStringLiteral("芙蓉厅"), Today, 18, 30);
+    QTest::mouseClick(line.get<QPushButton>("spbLog"), Qt::LeftButton);
+    QCOMPARE(desk.db.messages.texts(), QStringList({"处理成功！"}));
+    QVERIFY(storedBirthday(QStringLiteral("DESTINE"), first).isNull());
+
+    // A year typed over the stand-in is his birthday, on the screen and in his file.
+    desk.db.messages.clear();
+    saveNewCaller(QStringLiteral("113987654321"), QStringLiteral("钱七"));
+    birthday->setFocus(Qt::TabFocusReason);
+    QCOMPARE(birthday->currentSection(), QDateTimeEdit::YearSection);
+    QTest::keyClicks(birthday, QStringLiteral("1985"));
+    QTest::mouseClick(line.edit("edtFavourite"), Qt::LeftButton);
+    QCOMPARE(birthday->date().year(), 1985);
+    QCOMPARE(line.text("edtBOld"), QStringLiteral("41"));
+    QTest::mouseClick(line.get<QPushButton>("spbSave"), Qt::LeftButton);
+    QCOMPARE(desk.db.messages.texts(), QStringList({"保存成功！"}));
+    QCOMPARE(storedBirthday(QStringLiteral("SERVICE"), line.text("edtServID").toInt()).toString().left(4),
+             QStringLiteral("1985"));
 }
 
 void TestBookingForm::saveChecks_data()

@@ -41,7 +41,11 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &label, int 
 
 QDateEdit *dateEdit(QWidget *parent, const QString &name, const QString &label)
 {
-    auto *d = new QDateEdit(parent);
+    return dateEdit(new QDateEdit(parent), name, label);
+}
+
+QDateEdit *dateEdit(QDateEdit *d, const QString &name, const QString &label)
+{
     d->setObjectName(name);
     d->setAccessibleName(label);
     d->setDisplayFormat(QStringLiteral("yyyy年-MM月-dd日"));

@@ -27,6 +27,8 @@ QLineEdit *edit(QWidget *parent, const QString &name, const QString &label, int 
                 bool readOnly = false);
 // A date picker with the program's date format "yyyy年-MM月-dd日" and up-down arrows.
 QDateEdit *dateEdit(QWidget *parent, const QString &name, const QString &label);
+// The same look for a picker made by the caller (one that may hold no date).
+QDateEdit *dateEdit(QDateEdit *d, const QString &name, const QString &label);
 QLabel *label(QWidget *parent, const QString &text, QWidget *buddy = nullptr);
 
 // Runs the customer picker modally over parent's window; the chosen customer, or nothing when it

@@ -6,6 +6,7 @@
 
 #include "ComboKeyBox.h"
 #include "DataTypeEdit.h"
+#include "OptionalDateEdit.h"
 #include "SumGrid.h"
 #include "frmwaitUnit.h"
 
@@ -200,7 +201,8 @@ void TfrmSevice::buildFields(QGridLayout *fields)
     edtPhone = addEdit(fields, QStringLiteral("手机号码："), QStringLiteral("edtPhone"), 20);
     edtPhone2 = addEdit(fields, QStringLiteral("座机号码："), QStringLiteral("edtPhone2"), 20);
     edtPhone3 = addEdit(fields, QStringLiteral("其它号码："), QStringLiteral("edtPhone3"), 20);
-    tBirthday = dateEdit(this, QStringLiteral("tBirthday"), QStringLiteral("出生年月"));
+    tBirthday = new OptionalDateEdit(this);
+    dateEdit(tBirthday, QStringLiteral("tBirthday"), QStringLiteral("出生年月"));
     tBirthday->setDate(QDate(1980, 1, 1));
     addRow(fields, QStringLiteral("出生年月："), tBirthday);
     edtOld = new TDataTypeEdit(dtInteger, this);
@@ -262,9 +264,7 @@ bool TfrmSevice::rowMarked() const
 
 void TfrmSevice::tBirthdayChange()
 {
-    edtOld->setText(QString::number(appClock().today().year() - tBirthday->date().year()));
-    if (!loading)
-        birthdayKnown = true;
+    edtOld->setText(tBirthday->ageText());
 }
 
 TService TfrmSevice::serviceFromFields() const
@@ -275,8 +275,8 @@ TService TfrmSevice::serviceFromFields() const
     s.SERV_NBR = edtPhone->text();
     s.SERV_NBR2 = edtPhone2->text();
     s.SERV_NBR3 = edtPhone3->text();
-    if (birthdayKnown)
-        s.BIRTHDAY = QDateTime(tBirthday->date(), QTime(0, 0));
+    if (const std::optional<QDate> birthday = tBirthday->chosenDate())
+        s.BIRTHDAY = QDateTime(*birthday, QTime(0, 0));
     s.PEC_ONE_DAY = edtPecOneDay->text();
     s.PEC_TWO_DAY = edtPecTwoDay->text();
     s.PEC_THREE_DAY = edtPecThreeDay->text();
@@ -450,17 +450,14 @@ void TfrmSevice::loadRow(int row)
     TService s;
     if (!TServiceInfoObj().GetService(servId, s))
         return;
-    loading = true;
     clearFields();
     edtName->setText(s.SERV_NAME.trimmed());
     cmbSex->SelectKey(s.SEX.trimmed() == StateCode::Male ? StateCode::Male : StateCode::Female);
     edtPhone->setText(s.SERV_NBR.trimmed());
     edtPhone2->setText(s.SERV_NBR2.trimmed());
     edtPhone3->setText(s.SERV_NBR3.trimmed());
-    // A file without birthday shows a stand-in twenty years back that is never stored unless
-    // the user sets a date.
-    birthdayKnown = s.BIRTHDAY.isValid();
-    tBirthday->setDate(birthdayKnown ? s.BIRTHDAY.date() : appClock().today().addYears(-20));
+    // A file without birthday shows none, and none is stored unless the user sets a date.
+    tBirthday->setChosenDate(s.BIRTHDAY.isValid() ? std::optional(s.BIRTHDAY.date()) : std::nullopt);
     tBirthdayChange();
     selectStoredKey(cmbCard, s.CARD_ID, SG_SERV->GetCellByTitle(row, QStringLiteral("所持卡")));
     edtCardNbr->setText(s.CARD_NBR);
@@ -474,7 +471,6 @@ void TfrmSevice::loadRow(int row)
     edtPecThreeDay->setText(s.PEC_THREE_DAY);
     selectStoredKey(cmbRecommend, s.RECOMMEND_ID, s.RECOMMEND_NAME);
     edtPecRecord->setText(s.DEPICTION);
-    loading = false;
     loadedServId = s.SERV_ID;
     loadedRecommendId = s.RECOMMEND_ID;
     loadedRow = row;

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QDateEdit;
+class OptionalDateEdit;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
@@ -67,7 +67,7 @@ private:
     QLineEdit *edtPhone = nullptr;
     QLineEdit *edtPhone2 = nullptr;
     QLineEdit *edtPhone3 = nullptr;
-    QDateEdit *tBirthday = nullptr;
+    OptionalDateEdit *tBirthday = nullptr;
     TDataTypeEdit *edtOld = nullptr;
     TComboKeyBox *cmbCard = nullptr;
     QLineEdit *edtCardNbr = nullptr;
@@ -93,8 +93,5 @@ private:
     // The recommender the loaded file names as stored; its mirrored link follows a change.
     int loadedRecommendId = 0;
     int loadedRow = 0;
-    // The birthday picker shows a stand-in for a file without birthday until the user sets it.
-    bool birthdayKnown = true;
-    bool loading = false;
     bool listing = false;
 };

@@ -3,6 +3,7 @@
 #include "ComboKeyBox.h"
 #include "DataTypeEdit.h"
 #include "FormRegistry.h"
+#include "OptionalDateEdit.h"
 #include "UnitFunction.h"
 #include "frmChooseServUnit.h"
 #include "frmPhoneReceiveUnit.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-// The birthday of a caller without a file: day zero of the date-time scale the operators know.
-const QDate ZeroDate(1899, 12, 30);
 const QString DateFormat = QStringLiteral("yyyy年-MM月-dd日");
 
 // Amounts due and averages are shown in whole units, a tie going to the even number.
@@ -178,7 +177,11 @@ void TDestineLinePanel::buildControls()
     edtWorkFunction = lineEdit("edtWorkFunction");
     place(QStringLiteral("职务"), edtWorkFunction, 1);
     ++row;
-    tBirthday = dateEdit("tBirthday");
+    // A caller without a file has no birthday: the picker shows none and none is stored.
+    tBirthday = new OptionalDateEdit(this);
+    tBirthday->setObjectName(name("tBirthday"));
+    tBirthday->setDisplayFormat(DateFormat);
+    tBirthday->setCalendarPopup(true);
     tBirthday->setEnabled(false);
     edtBOld = new TDataTypeEdit(dtInteger, this);
     edtBOld->setObjectName(name("edtBOld"));
@@ -378,7 +381,7 @@ void TDestineLinePanel::showCustomerFields(const CustomerFields &customer)
         cmbCard->setCurrentIndex(-1);
     edtWorkUnit->setText(customer.workUnit);
     edtWorkFunction->setText(customer.workFunction);
-    tBirthday->setDate(customer.birthday);
+    tBirthday->setChosenDate(customer.birthday);
     ShowAge();
     edtPost->setText(customer.postNbr);
     edtCarNbr->setText(customer.carNbr);
@@ -390,14 +393,13 @@ void TDestineLinePanel::showCustomerFields(const CustomerFields &customer)
 
 void TDestineLinePanel::showCustomer(const TService &service)
 {
-    // A caller without a file (customer number 0) gets day zero as his birthday.
     showCustomerFields({.servId = service.SERV_ID,
                         .name = service.SERV_NAME,
                         .sexText = service.SEX,
                         .cardId = service.CARD_ID,
                         .workUnit = service.WORK_UNIT,
                         .workFunction = service.WORK_FUNCTION,
-                        .birthday = service.BIRTHDAY.isValid() ? service.BIRTHDAY.date() : ZeroDate,
+                        .birthday = service.BIRTHDAY.isValid() ? std::optional(service.BIRTHDAY.date()) : std::nullopt,
                         .postNbr = service.POST_NBR,
                         .carNbr = service.CAR_NBR,
                         .favourite = service.FAVOURITE,
@@ -442,7 +444,7 @@ void TDestineLinePanel::ChooseCustomer()
                         .cardId = customer->CardId,
                         .workUnit = customer->WorkUnit,
                         .workFunction = customer->WorkFunction,
-                        .birthday = birthday.isValid() ? birthday : appClock().today().addYears(-20),
+                        .birthday = birthday.isValid() ? std::optional(birthday) : std::nullopt,
                         .postNbr = customer->PostNbr,
                         .carNbr = customer->CarNbr,
                         .favourite = customer->Favourite,
@@ -469,7 +471,7 @@ void TDestineLinePanel::HourChange()
 
 void TDestineLinePanel::ShowAge()
 {
-    edtBOld->setText(QString::number(appClock().today().year() - tBirthday->date().year()));
+    edtBOld->setText(tBirthday->ageText());
 }
 
 TDestine TDestineLinePanel::bookingRecord() const
@@ -482,7 +484,7 @@ TDestine TDestineLinePanel::bookingRecord() const
     booking.SERV_ID = CustomerId();
     booking.SERV_NAME = edtName->text();
     booking.SEX = cmbSex->SelectedKey();
-    booking.BIRTHDAY = tBirthday->date();
+    booking.BIRTHDAY = tBirthday->chosenDate().value_or(QDate());
     booking.CARD_ID = cmbCard->SelectedKey().toInt();
     booking.WORK_UNIT = edtWorkUnit->text();
     booking.WORK_FUNCTION = edtWorkFunction->text();
@@ -577,7 +579,8 @@ void TDestineLinePanel::SaveCustomer()
     service.SERV_NAME = edtName->text().trimmed();
     service.SERV_NBR = Number();
     service.SEX = cmbSex->SelectedKey();
-    service.BIRTHDAY = QDateTime(tBirthday->date(), QTime(0, 0));
+    if (const std::optional<QDate> birthday = tBirthday->chosenDate())
+        service.BIRTHDAY = QDateTime(*birthday, QTime(0, 0));
     service.WORK_UNIT = edtWorkUnit->text();
     service.WORK_FUNCTION = edtWorkFunction->text();
     service.FAVOURITE = edtFavourite->text();

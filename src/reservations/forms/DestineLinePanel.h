@@ -7,6 +7,7 @@
 #include <optional>
 
 class QCheckBox;
+class OptionalDateEdit;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -84,7 +85,7 @@ private:
         int cardId = 0;
         QString workUnit;
         QString workFunction;
-        QDate birthday;
+        std::optional<QDate> birthday; // none: nobody knows it
         QString postNbr;
         QString carNbr;
         QString favourite;
@@ -123,7 +124,7 @@ private:
     TComboKeyBox *cmbCard = nullptr;
     QLineEdit *edtWorkUnit = nullptr;
     QLineEdit *edtWorkFunction = nullptr;
-    QDateEdit *tBirthday = nullptr;
+    OptionalDateEdit *tBirthday = nullptr;
     TDataTypeEdit *edtBOld = nullptr;
     QLineEdit *edtPost = nullptr;
     QLineEdit *edtCarNbr = nullptr;

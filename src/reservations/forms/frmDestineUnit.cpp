@@ -3,6 +3,7 @@
 #include "ComboKeyBox.h"
 #include "DestineLinePanel.h"
 #include "FormRegistry.h"
+#include "OptionalDateEdit.h"
 
 #include "AppState.h"
 #include "CallerIdSource.h"

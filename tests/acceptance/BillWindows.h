@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTreeWidget>
 
 // The modal windows of the front desk's actions as a person works in them, for the steps of
@@ -18,6 +19,14 @@ inline void pressKey(Qt::Key key)
     QWidget *focused = QApplication::focusWidget();
     QVERIFY2(focused, "nothing holds the keyboard");
     Person::key(focused, key);
+}
+
+// Ordering and checkout take the whole screen: maximised, and of the screen's free area where no
+// window manager maximises them.
+inline void fillsTheScreen(QDialog &window)
+{
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    QCOMPARE(window.size(), window.screen()->availableGeometry().size());
 }
 
 // The texts of one column of a list, its total row left out.

@@ -117,6 +117,7 @@ void TestAcceptance::aWorkingDay()
     desk.forget();
     desk.inNextWindow(QStringLiteral("frmConsume"), [&](QDialog &window) {
         OrderingWindow ordering{window};
+        fillsTheScreen(window);
         QVERIFY(ordering.info().contains(QStringLiteral("陈明")));
         STEP(ordering.byTree({QStringLiteral("凉菜"), QStringLiteral("冷盘"), QStringLiteral("拍黄瓜")}, QStringLiteral("2")));
         STEP(ordering.byQuickKey(QStringLiteral("HSR"), QStringLiteral("1")));
@@ -151,6 +152,7 @@ void TestAcceptance::aWorkingDay()
     // ---- 结帐 straight from the toolbar: 36 + 58 + 2 charged, 10 refunded, 20 by hand = 106.
     desk.inNextWindow(QStringLiteral("frmPayBill"), [&](QDialog &window) {
         CheckoutWindow checkout{window};
+        fillsTheScreen(window);
         QCOMPARE(checkout.field("edtRoomName"), QStringLiteral("牡丹厅"));
         STEP(checkout.customerName(QStringLiteral("陈明")));
         STEP(checkout.cashier(QStringLiteral("李收银")));

@@ -1,9 +1,11 @@
 #include "BillFormKit.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace BillFormKit {
 
@@ -13,6 +15,14 @@ QString spokenLabel(const QString &caption)
     while (words.endsWith(QChar(0xFF1A)) || words.endsWith(QLatin1Char(':')))
         words.chop(1);
     return words.remove(QLatin1Char(' '));
+}
+
+void maximise(QWidget &window)
+{
+    QWidget *owner = window.parentWidget();
+    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 QPushButton *button(const QString &objectName, const QString &caption, QWidget *parent)

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -267,11 +266,7 @@ void TfrmConsume::setTabChain()
 int TfrmConsume::OpenConsume(int destine, const QString &servName)
 {
     LoadDestine(destine, servName);
-    // The geometry first, for desktops whose window manager does not maximise (or without one).
-    QWidget *owner = parentWidget();
-    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    BillFormKit::maximise(*this);
     edtQuickKey->setFocus();
     return appModalRunner().run(*this);
 }

@@ -1,5 +1,6 @@
 #include "frmPayBillUnit.h"
 
+#include "BillFormKit.h"
 #include "PayBillReceipt.h"
 
 #include "CheckListKeyBox.h"
@@ -296,7 +297,7 @@ int TfrmPayBill::Open(int destine, const QString &cardName, const QString &start
                       const QString &roomTypeName)
 {
     Load(destine, cardName, startTime, roomName, roomTypeName);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    BillFormKit::maximise(*this);
     const int result = appModalRunner().run(*this);
     setResult(result);
     return result;

@@ -425,6 +425,23 @@ bool TBillInfoObj::ListSoldLinesOfMonth(ResultGrid &grid, const QString &month)
     return listSold(grid, paidLinesInMonth(month));
 }
 
+namespace {
+
+// The cost listings' lines with their item and its top-level group.
+const QString CostLineJoins = PaidLineJoins + LineMethodJoin
+    + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID"
+                     " LEFT JOIN RESOUCE_GROUP_NEXT N ON N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID"
+                     " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1");
+
+LineSelection costLines(const QDate &firstDay, const QDate &lastDay, int groupId, const TLineFilter &filter)
+{
+    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
+    addEquals(lines.where, lines.params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
+    return lines;
+}
+
+} // namespace
+
 bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const ColumnSet &hidden,
                             const ColumnSet &money)
 {
@@ -432,14 +449,28 @@ bool TBillInfoObj::listCost(ResultGrid &grid, const LineSelection &lines, const 
          QStringLiteral("SELECT G.GROUP_NAME AS \"消费类别\", B.RESOURCE_NAME AS \"消费项目\", R.UNIT AS \"单位\", "
                         "R.CB_CHARGE AS \"成本单价\", B.UNIT_CHARGE AS \"销售单价\", B.RESOURCE_NUM AS \"数量\", "
                         "R.CB_CHARGE * B.RESOURCE_NUM AS \"成本金额\", B.UNIT_CHARGE * B.RESOURCE_NUM AS \"销售金额\", ")
-             + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"") + PaidLineJoins
-             + LineMethodJoin
-             + QStringLiteral(" LEFT JOIN RESOURCE R ON R.RESOURCE_ID = B.RESOURCE_ID"
-                              " LEFT JOIN RESOUCE_GROUP_NEXT N ON N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID"
-                              " LEFT JOIN RESOURCE_GROUP G ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE 1 = 1")
+             + DiscountFee + QStringLiteral(" AS \"折扣费\", B.SERV_CHARGE AS \"手写金额\"") + CostLineJoins
              + lines.where
              + QStringLiteral(" ORDER BY ZHKEY(G.GROUP_NAME), ZHKEY(B.RESOURCE_NAME), B.ROW_ID"),
          withChargedLine(lines.params), hidden, {}, money);
+}
+
+std::optional<QList<TGroupCost>> TBillInfoObj::SumCostByGroup(const QDate &firstDay, const QDate &lastDay, int groupId,
+                                                              const TLineFilter &filter)
+{
+    const LineSelection lines = costLines(firstDay, lastDay, groupId, filter);
+    if (!sql.OpenQuery(QStringLiteral("SELECT G.GROUP_NAME AS GROUP_NAME, SUM(R.CB_CHARGE * B.RESOURCE_NUM) AS COST, "
+                                      "SUM(B.UNIT_CHARGE * B.RESOURCE_NUM) AS SALES")
+                           + CostLineJoins + lines.where
+                           + QStringLiteral(" GROUP BY G.GROUP_NAME ORDER BY ZHKEY(G.GROUP_NAME)"),
+                       lines.params))
+        return std::nullopt;
+    QList<TGroupCost> groups;
+    QSqlQuery &rows = sql.Query();
+    while (rows.next())
+        groups.append({rows.value(QStringLiteral("GROUP_NAME")).toString().trimmed(),
+                       rows.value(QStringLiteral("COST")).toDouble(), rows.value(QStringLiteral("SALES")).toDouble()});
+    return groups;
 }
 
 bool TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay, const TLineFilter &filter)
@@ -450,9 +481,7 @@ bool TBillInfoObj::ListCostLines(ResultGrid &grid, const QDate &firstDay, const 
 bool TBillInfoObj::ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                                         int groupId, const TLineFilter &filter)
 {
-    LineSelection lines = paidLinesInRange(firstDay, lastDay, filter);
-    addEquals(lines.where, lines.params, QStringLiteral("G.RESOURCE_GROUP_ID"), QStringLiteral("groupId"), groupId);
-    return listCost(grid, lines, {2, 3, 4, 5}, CostByGroupMoney);
+    return listCost(grid, costLines(firstDay, lastDay, groupId, filter), {2, 3, 4, 5}, CostByGroupMoney);
 }
 
 bool TBillInfoObj::ListPayMethodSummary(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay)

@@ -20,6 +20,14 @@ namespace BillingSql {
 struct LineSelection;
 }
 
+// Cost and sales of the paid lines of one top-level menu group; an empty name gathers the items
+// whose subgroup has gone.
+struct TGroupCost {
+    QString group;
+    double cost = 0;
+    double sales = 0;
+};
+
 // A party's consumption record: a row of CONSUME in the table's column order. BILL_ID is the
 // identity (the bill number) and is never inserted.
 struct TConsume {
@@ -191,6 +199,11 @@ public:
     // The same for one top-level menu group (0: every group), hiding the item columns.
     bool ListCostLinesByGroup(ResultGrid &grid, const QDate &firstDay, const QDate &lastDay,
                               int groupId, const TLineFilter &filter = {});
+    // The cost lines' cost and sales added up per group, in the listings' order of the groups
+    // (groupId 0: every group). Summed in the statement, so a chart of them adds up to the
+    // listing's totals to the last fraction of a cent.
+    std::optional<QList<TGroupCost>> SumCostByGroup(const QDate &firstDay, const QDate &lastDay, int groupId,
+                                                    const TLineFilter &filter = {});
 
     // Payments made from firstDay to the end of lastDay, summed per payment method and room:
     // PAY_METHOD (hidden), "名称", "使用单位", "金额", "数量". A combined account counts once,

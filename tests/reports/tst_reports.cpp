@@ -799,7 +799,8 @@ void TestReports::totalsAreTheSumsOfTheLines()
     // Evening, credited to 王五, taken by 赵六 in cash; the midday party by others, by card.
     const int evening = f.visit(f.room101, "2026-06-14 18:00:00",
                                 {{prawns, 1}, {f.chicken, 1, 0, 0.75}, {fish, 1, 0, 0.5, 12.5}, {f.beer, 3, 0, 0.85},
-                                 {fish, 0.5, 0, 0.9, 0.25}, {f.beer, 1, f.free}, {f.chicken, 1, f.refund}});
+                                 {fish, 0.5, 0, 0.9, 0.25}, {f.beer, 1, f.free}, {f.chicken, 1, f.refund},
+                                 {fish, 0.35}, {fish, 0.35}}); // a cost of 6.475 each, shown 6.48
     f.pay(evening, {.due = 301, .method = f.cash, .when = "2026-06-14 21:00:00", .cardFee = 6.5, .roomFee = 20.5,
                     .service = 27.36, .billDiscount = 3.5, .earnManager = f.waiter, .cashier = f.cashier});
     const int midday = f.visit(f.room102, "2026-06-14 12:00:00", {{prawns, 2}, {fish, 1, 0, 0.65, 3.75}});
@@ -864,6 +865,20 @@ void TestReports::totalsAreTheSumsOfTheLines()
         QCOMPARE(totalOf(report.get(), "成本金额"), money(cost));
         QCOMPARE(totalOf(report.get(), "销售金额"), money(lineSum("B.UNIT_CHARGE * B.RESOURCE_NUM")));
         sums << whole(paymentSum("DUE_CHARGE") - cost);
+        // The chart's bars are the groups' sums, not their cells' texts added up.
+        const QStringList groups = control<TReportChart>(report.get(), "chtSta")->shownLabels();
+        QCOMPARE(groups, QStringList({"菜品", "酒水"}));
+        const QList<QList<double>> bars = chartValues(report.get());
+        for (int g = 0; g < groups.size(); ++g) {
+            params.insert(QStringLiteral("group"), groups[g]);
+            const QString ofGroup = QStringLiteral(" AND EXISTS (SELECT 1 FROM RESOUCE_GROUP_NEXT N JOIN RESOURCE_GROUP G "
+                                                   "ON G.RESOURCE_GROUP_ID = N.RESOURCE_GROUP_ID WHERE "
+                                                   "N.RESOURCE_GROUP_NEXT_ID = R.RESOURCE_GROUP_ID AND G.GROUP_NAME = :group)");
+            narrowed = ofGroup;
+            QCOMPARE(bars.at(0).at(g), lineSum("R.CB_CHARGE * B.RESOURCE_NUM"));
+            QCOMPARE(bars.at(1).at(g), lineSum("B.UNIT_CHARGE * B.RESOURCE_NUM"));
+        }
+        narrowed.clear();
     } else {
         sums << whole(paymentSum("DUE_CHARGE"));
     }

@@ -12,7 +12,6 @@ TALVORI_REGISTER_FORM(TfrmCbSta)
 
 namespace {
 
-const QString GroupTitle = QStringLiteral("消费类别");
 const QString CostTitle = QStringLiteral("成本金额");
 const QString SalesTitle = QStringLiteral("销售金额");
 const QString DiscountTitle = QStringLiteral("折扣费");
@@ -65,8 +64,7 @@ bool TfrmCbSta::showAllGroups()
     showFigures(*sums);
     // The profit: what was taken minus what the goods cost (nothing without lines).
     setFigure(ProfitField, sums->DUE_CHARGE - totalOf(CostTitle));
-    showGroupChart();
-    return true;
+    return showGroupChart(0);
 }
 
 bool TfrmCbSta::showGroup(int groupId)
@@ -77,33 +75,23 @@ bool TfrmCbSta::showGroup(int groupId)
     if (!addTotalRow(CostSumTitles))
         return false;
     setFigure(ProfitField, totalOf(SalesTitle) - totalOf(CostTitle) - totalOf(DiscountTitle) + totalOf(HandTitle));
-    showGroupChart();
-    return true;
+    return showGroupChart(groupId);
 }
 
-void TfrmCbSta::showGroupChart()
+bool TfrmCbSta::showGroupChart(int groupId)
 {
-    // Read from the rows just listed, so the bars add up to the total row.
+    // Summed from the values, as the total row is, never from the cells' texts rounded to the cent.
+    const std::optional<QList<TGroupCost>> sums = TBillInfoObj().SumCostByGroup(firstDay(), lastDay(), groupId);
+    if (!sums)
+        return false;
     QStringList groups;
     TChartSet cost{CostTitle, {}};
     TChartSet sales{SalesTitle, {}};
-    const int groupCol = columnOf(GroupTitle);
-    const int costCol = columnOf(CostTitle);
-    const int salesCol = columnOf(SalesTitle);
-    const int lastLine = grid()->RowCount() - (grid()->SumColumns().isEmpty() ? 1 : 2);
-    for (int row = 1; hasLines() && row <= lastLine; ++row) {
-        QString group = grid()->Cells(groupCol, row).trimmed();
-        if (group.isEmpty())
-            group = QStringLiteral("未分类"); // an item whose subgroup has gone
-        qsizetype at = groups.indexOf(group);
-        if (at < 0) {
-            groups.append(group);
-            cost.values.append(0);
-            sales.values.append(0);
-            at = groups.size() - 1;
-        }
-        cost.values[at] += grid()->Cells(costCol, row).toDouble();
-        sales.values[at] += grid()->Cells(salesCol, row).toDouble();
+    for (const TGroupCost &group : *sums) {
+        groups.append(group.group.isEmpty() ? QStringLiteral("未分类") : group.group); // its subgroup has gone
+        cost.values.append(group.cost);
+        sales.values.append(group.sales);
     }
     chart()->showBars(QStringLiteral("各类别成本与销售额"), groups, {cost, sales});
+    return true;
 }

@@ -19,7 +19,8 @@ protected:
 private:
     bool showAllGroups();
     bool showGroup(int groupId);
-    void showGroupChart();
+    // Cost against sales per group of the lines listed (groupId 0: every group).
+    bool showGroupChart(int groupId);
 
     TComboKeyBox *cmbGroup = nullptr;
 };

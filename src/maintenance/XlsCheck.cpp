@@ -314,7 +314,9 @@ double rkValue(quint32 rk)
 
 // Walks the records of one workbook stream: what they declare stays within the limits, and
 // every text and field lies within its record.
-bool checkRecords(QByteArrayView stream, QString *error)
+// zeroEnds: a record of type 0 and size 0 ends the stream (the reader takes it so for a normal
+// stream, not for one in the small-stream container).
+bool checkRecords(QByteArrayView stream, bool zeroEnds, QString *error)
 {
     bool biff8 = true;
     qint64 cells = 0;
@@ -340,7 +342,7 @@ bool checkRecords(QByteArrayView stream, QString *error)
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const quint16 type = u16(stream, at);
         const quint16 size = u16(stream, at + 2);
-        if (type == 0 && size == 0)
+        if (zeroEnds && type == 0 && size == 0)
             break; // an end of the stream some writers use
         if (size > MaxRecordBytes)
             return damaged(error, "记录过长");
@@ -515,7 +517,8 @@ bool checkXlsWorkbook(QByteArrayView file, QString *error)
     if (start < 0)
         return damaged(error, "没有工作簿数据流");
     QByteArray stream;
-    if (size <= compound.miniCutoff) {
+    const bool small = size <= compound.miniCutoff;
+    if (small) {
         // A small workbook lies in the small-stream container, which the reader reads from its
         // start up to the workbook's size.
         if (rootStart < 0 || rootSize > file.size() || size > rootSize
@@ -527,5 +530,5 @@ bool checkXlsWorkbook(QByteArrayView file, QString *error)
         return damaged(error, "工作簿数据流与扇区链不符");
     }
     stream.truncate(size);
-    return checkRecords(stream, error);
+    return checkRecords(stream, !small, error);
 }

@@ -2,6 +2,7 @@
 
 #include "DatabaseServer.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -107,6 +108,11 @@ public:
         QStringList tables;          // the tables it holds
         bool hasSchemaVersion = false;
         int schemaVersion = 0;       // read when it carries exactly one version row
+        // Read where the engine can look into the rows (not in a server's archive before it is
+        // restored): each table's columns, and how many administrators could log in.
+        bool columnsRead = false;
+        QHash<QString, QStringList> columns; // upper case
+        int usableAdministrators = -1;       // -1: not counted
     };
     // Writes a complete, consistent copy of the database open on db into file, which must not
     // exist yet; other connections may go on working meanwhile. Call it outside a transaction.

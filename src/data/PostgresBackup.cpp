@@ -5,6 +5,7 @@
 #include "DatabaseServer.h"
 #include "Dialect.h"
 #include "PostgresTools.h"
+#include "SchemaCatalog.h"
 #include "ScratchConnection.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <algorithm>
@@ -121,6 +123,28 @@ bool readDatabase(const DatabaseServer &server, const QString &name, Dialect::Ba
         contents->schemaVersion = query.value(0).toInt();
     }
     contents->hasSchemaVersion = rows == 1;
+    // The columns, and who could log in.
+    if (!query.exec(QStringLiteral("SELECT UPPER(table_name), UPPER(column_name) FROM information_schema.columns "
+                                   "WHERE table_schema = CURRENT_SCHEMA() ORDER BY table_name, ordinal_position")))
+        return fail(why, query.lastError().text());
+    while (query.next())
+        contents->columns[query.value(0).toString()].append(query.value(1).toString());
+    contents->columnsRead = true;
+    contents->usableAdministrators = 0;
+    if (!contents->tables.contains(QStringLiteral("VIP_MANAGER_TAB")))
+        return true;
+    if (!query.exec(QStringLiteral("SELECT * FROM VIP_MANAGER_TAB")))
+        return fail(why, query.lastError().text());
+    const QSqlRecord record = query.record();
+    const auto value = [&](const char *name) {
+        const int at = record.indexOf(QString::fromLatin1(name));
+        return at < 0 ? QVariant() : query.value(at);
+    };
+    while (query.next())
+        if (SchemaCatalog::IsUsableAdministrator(contents->schemaVersion, value("VIP_MANAGER_TYPE").toString(),
+                                                 value("VIP_MANAGER_PASSWORD_CRYPT").toString(), value("LEVE_LEARD"),
+                                                 value("SUSPENDED")))
+            ++contents->usableAdministrators;
     return true;
 }
 
@@ -283,6 +307,11 @@ bool PostgresDialect::restoreFromFile(const DatabaseServer &server, const QStrin
         || restored.schemaVersion != expected.schemaVersion) {
         dropSide();
         return fail(error, QStringLiteral("the restored copy does not hold the backup's tables and version"));
+    }
+    // The copy is what the program will work on: complete, and someone can log in.
+    if (!SchemaCatalog::JudgeBackup(restored, &why)) {
+        dropSide();
+        return fail(error, why);
     }
 
     // 3. The swap: the previous database is kept under a second name, then the copy takes the

@@ -3,6 +3,7 @@
 
 #include "DatabaseServer.h"
 #include "Dialect.h"
+#include "SchemaCatalog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,37 @@ bool inspect(sqlite3 *db, Dialect::BackupContents *contents, QString *why)
             return false;
         found.hasSchemaVersion = versions.size() == 1;
         found.schemaVersion = found.hasSchemaVersion ? versions.constFirst() : 0;
+    }
+    // The columns, and who could log in (the rows are read by their columns' names).
+    if (!eachRow(db, "SELECT upper(m.name), upper(p.name) FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                     "WHERE m.type = 'table'",
+                 [&](sqlite3_stmt *s) {
+                     found.columns[firstColumn(s)].append(
+                         QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 1))));
+                 },
+                 why))
+        return false;
+    found.columnsRead = true;
+    found.usableAdministrators = 0;
+    if (found.tables.contains(QStringLiteral("VIP_MANAGER_TAB"))) {
+        const auto column = [](sqlite3_stmt *s, const char *name) {
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                if (qstricmp(sqlite3_column_name(s, i), name) == 0)
+                    return sqlite3_column_type(s, i) == SQLITE_NULL
+                        ? QVariant()
+                        : QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, i))));
+            return QVariant();
+        };
+        if (!eachRow(db, "SELECT * FROM VIP_MANAGER_TAB",
+                     [&](sqlite3_stmt *s) {
+                         if (SchemaCatalog::IsUsableAdministrator(found.schemaVersion,
+                                                                  column(s, "VIP_MANAGER_TYPE").toString(),
+                                                                  column(s, "VIP_MANAGER_PASSWORD_CRYPT").toString(),
+                                                                  column(s, "LEVE_LEARD"), column(s, "SUSPENDED")))
+                             ++found.usableAdministrators;
+                     },
+                     why))
+            return false;
     }
     *contents = found;
     return true;
@@ -228,6 +260,8 @@ bool SqliteDialect::restoreFromFile(const DatabaseServer &server, const QString 
         why = QStringLiteral("the restored copy does not hold the backup's tables");
         done = false;
     }
+    // The copy is what the program will work on: complete, and someone can log in.
+    done = done && SchemaCatalog::JudgeBackup(restored, &why);
     sqlite3_close(source);
     done = closeDatabase(copy, &why) && done;
     if (!done) {

@@ -3,6 +3,12 @@
 #include "DatabaseServer.h"
 #include "Dialect.h"
 #include "Migrations.h"
+#include "SchemaCatalog.h"
+#include "f_Public.h"
+
+#include "AppState.h"
+#include "Clock.h"
+#include "DbDates.h"
 #include "UnitDataConnPool.h"
 
 #include <QDir>
@@ -24,28 +30,10 @@ QString resolvedPath(const QString &file)
     return QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(info.fileName());
 }
 
-// Whether the contents are a database of this system at a version this program can use.
+// Whether the contents are a database of this system that this program can work with.
 bool judge(const Dialect::BackupContents &contents, QString *why)
 {
-    QStringList missing;
-    for (const QString &table : SystemTables())
-        if (!contents.tables.contains(table))
-            missing.append(table);
-    if (!missing.isEmpty()) {
-        *why = QStringLiteral("文件中缺少本系统的数据表：%1。").arg(missing.join(QStringLiteral("、")));
-        return false;
-    }
-    if (!contents.hasSchemaVersion) {
-        *why = QStringLiteral("文件中没有可读的数据库版本号。");
-        return false;
-    }
-    if (contents.schemaVersion > CurrentSchemaVersion) {
-        *why = QStringLiteral("备份的数据库版本是 %1，比本程序能使用的版本 %2 新。")
-                   .arg(contents.schemaVersion)
-                   .arg(CurrentSchemaVersion);
-        return false;
-    }
-    return true;
+    return SchemaCatalog::JudgeBackup(contents, why);
 }
 
 // A name for the side file beside target that nothing uses yet.
@@ -61,21 +49,6 @@ QString sideFileFor(const QString &target)
 }
 
 } // namespace
-
-QStringList SystemTables()
-{
-    return {QStringLiteral("ACCREDIT"), QStringLiteral("BILL"), QStringLiteral("BILL_ACCOUNT"),
-            QStringLiteral("CARD"), QStringLiteral("CONSUME"), QStringLiteral("DEPARTMENT"),
-            QStringLiteral("DESTINE"), QStringLiteral("DO_METHOD"), QStringLiteral("NOT_RECEIVE"),
-            QStringLiteral("PAY_BILL"), QStringLiteral("PAY_METHOD"), QStringLiteral("RESOUCE_GROUP_NEXT"),
-            QStringLiteral("RESOURCE"), QStringLiteral("RESOURCE_GROUP"), QStringLiteral("RESOURCE_INPUT"),
-            QStringLiteral("RESOURCE_OUTPUT"), QStringLiteral("RESOURCE_REPORT"), QStringLiteral("ROOM"),
-            QStringLiteral("ROOM_TYPE"), QStringLiteral("SERVICE"), QStringLiteral("SERV_COMMENT"),
-            QStringLiteral("SERV_PHOTO"), QStringLiteral("SERV_RECOMMEND"), QStringLiteral("STATUS"),
-            QStringLiteral("VIP_DEPARTMENT"), QStringLiteral("VIP_MANAGER_ACCREDIT"),
-            QStringLiteral("VIP_MANAGER_FUNCTION"), QStringLiteral("VIP_MANAGER_LEVE"),
-            QStringLiteral("VIP_MANAGER_TAB"), QStringLiteral("SCHEMA_VERSION")};
-}
 
 bool IsLiveDatabaseFile(const DatabaseServer &server, const QString &file)
 {
@@ -159,18 +132,61 @@ bool VerifyBackupFile(const DatabaseServer &server, const QString &file, QString
     return true;
 }
 
-bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString *why)
+namespace {
+
+// The restore's row in the audit log of the database it has just put in place (brought to this
+// program's version first, which its next start would do anyway): when, by whom, from which file.
+bool writeRestoreRow(const DatabaseServer &server, const QString &file, int backupVersion, QString *why)
+{
+    DatabaseServer restored(server.settings());
+    DbConnection connection(restored, QStringLiteral("RestoreAudit"));
+    connection.setCatalog(DatabaseServer::MainDatabase);
+    if (!UpgradeSchema(connection, why))
+        return false;
+    bool ok = false;
+    const int staffId = appState().UserId.trimmed().toInt(&ok);
+    QString account = qEnvironmentVariable("USER");
+    if (account.isEmpty())
+        account = qEnvironmentVariable("LOGNAME");
+    TPublic sql(connection);
+    sql.setQuiet(true);
+    const bool written = sql.ExecSQL(
+        QStringLiteral("INSERT INTO AUDIT_LOG (CREATE_DATE, MANAGER_ID, ACTION, KEYS, DEPICTION) "
+                       "VALUES (:created, :managerId, :action, :keys, :depiction)"),
+        {{QStringLiteral("created"), DbDates::dateTime(appClock().now())},
+         {QStringLiteral("managerId"), ok ? QVariant(staffId) : QVariant(QMetaType(QMetaType::Int))},
+         {QStringLiteral("action"), QStringLiteral("数据全还原")},
+         {QStringLiteral("keys"), QString()},
+         {QStringLiteral("depiction"), QStringLiteral("从 %1 还原（备份的数据库版本 %2；操作系统用户 %3）")
+                                           .arg(QFileInfo(file).absoluteFilePath(), QString::number(backupVersion),
+                                                account.isEmpty() ? QStringLiteral("未知") : account)}});
+    if (!written)
+        *why = sql.lastError();
+    connection.close();
+    return written;
+}
+
+} // namespace
+
+bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString *why, QString *note)
 {
     if (IsLiveDatabaseFile(server, file)) {
         *why = QStringLiteral("%1 是正在使用的数据库文件本身，不是备份。").arg(file);
         return false;
     }
-    if (!VerifyBackupFile(server, file, why))
+    int backupVersion = 0;
+    if (!VerifyBackupFile(server, file, why, &backupVersion))
         return false;
     QString detail;
     if (!server.dialect().restoreFromFile(server, DatabaseServer::MainDatabase, file, &detail)) {
         *why = QStringLiteral("还原时出错，数据库没有改动：%1").arg(detail);
         return false;
+    }
+    QString auditProblem;
+    if (!writeRestoreRow(server, file, backupVersion, &auditProblem)) {
+        qWarning("restore: the audit row was not written: %s", qPrintable(auditProblem));
+        if (note)
+            *note = QStringLiteral("还原记录没有写入操作日志：%1").arg(auditProblem);
     }
     return true;
 }

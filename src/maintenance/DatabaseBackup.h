@@ -10,10 +10,6 @@ class DbConnection;
 // backup trustworthy. The engine's part (how pages are copied and checked) is the Dialect's.
 namespace DatabaseBackup {
 
-// The tables every version of this program's database holds (with its version table): a file
-// without one of them is not a backup of this system.
-QStringList SystemTables();
-
 // True when file is the database of the server or one of the files the engine keeps beside it
 // (its log, its journal), which must never be overwritten by a backup or read as one.
 bool IsLiveDatabaseFile(const DatabaseServer &server, const QString &file);
@@ -31,15 +27,19 @@ enum class Outcome {
 Outcome BackupToFile(DbConnection &connection, const QString &file, QString *why);
 
 // Checks that file is a complete backup of this system's database, made on the server's engine,
-// that this program can use: readable and sound, every table there, a schema version not newer
-// than the program's.
+// that this program can use: readable and sound (the engine's integrity check), every table
+// there (and on SQLite every column, and an administrator who can log in; a server's archive
+// shows these only once it is restored), a schema version not newer than the program's.
 bool VerifyBackupFile(const DatabaseServer &server, const QString &file, QString *why, int *schemaVersion = nullptr);
 
 // Replaces the server's database by the backup in file, after VerifyBackupFile. The database is
-// kept as it was until the restored copy has been checked; the previous one stays beside it
-// ("zorvadatabase.before-restore" on SQLite, "<name>_before_restore" on a PostgreSQL server).
+// kept as it was until the restored copy has been checked the same way (every table and column,
+// someone who can log in); the previous one stays beside it ("zorvadatabase.before-restore" on
+// SQLite, "<name>_before_restore" on a PostgreSQL server). Then the restored database gets a
+// row in its audit log: now, appState().UserId (who started the restore), the file.
 // Nobody may have the database open (take the data-directory lock exclusively first; on a
-// server, other desks' connections make the restore refuse).
-bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString *why);
+// server, other desks' connections make the restore refuse). *note, when given, tells of a
+// restore that worked but could not write its audit row.
+bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString *why, QString *note = nullptr);
 
 } // namespace DatabaseBackup

@@ -130,7 +130,8 @@ bool readSheet(WorkbookReader &reader, const QString &sheet, const QList<Column>
                 bool ok = false;
                 qint64 value = 0;
                 if (cell.kind == WorkbookCell::Kind::Number) {
-                    ok = std::nearbyint(cell.number) == cell.number;
+                    // Out of range first: such a number has no integer to convert to.
+                    ok = std::nearbyint(cell.number) == cell.number && std::fabs(cell.number) <= double(INT_MAX) + 1;
                     value = ok ? qint64(cell.number) : 0;
                 } else {
                     value = cell.text.trimmed().toLongLong(&ok);

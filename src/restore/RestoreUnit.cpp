@@ -115,13 +115,16 @@ TfrmRestore::Outcome TfrmRestore::RestoreDatabase()
         remind(Failed);
         return Outcome::Failed;
     }
-    const bool restored = DatabaseBackup::RestoreFromFile(DatabaseServer(settings), file, &why);
+    QString note;
+    const bool restored = DatabaseBackup::RestoreFromFile(DatabaseServer(settings), file, &why, &note);
     lock.unlock();
     waiting.end();
     if (!restored) {
-        remind(Failed + QStringLiteral("\n\n") + why);
+        // The reason first: the program is closed by now, so closing it is no help.
+        remind(QStringLiteral("数据还原失败：%1\n\n原有数据没有改动。").arg(why));
         return Outcome::Failed;
     }
-    remind(QStringLiteral("数据还原成功,请重新登录应用程序！"));
+    remind(note.isEmpty() ? QStringLiteral("数据还原成功,请重新登录应用程序！")
+                          : QStringLiteral("数据还原成功,请重新登录应用程序！\n\n") + note);
     return Outcome::Restored;
 }

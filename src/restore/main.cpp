@@ -27,7 +27,11 @@ int main(int argc, char *argv[])
     QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                QStringLiteral("Use the data directory DIR (default: the configured one): its database on SQLite, its lock on both engines."),
                                QStringLiteral("DIR"));
+    QCommandLineOption user(QStringLiteral("user"),
+                            QStringLiteral("The staff number of who started the restore, for the audit log."),
+                            QStringLiteral("ID"));
     parser.addOption(dataDir);
+    parser.addOption(user);
     parser.process(app);
     if (parser.isSet(dataDir))
         TalvoriSettings::overrideDataDirectory(parser.value(dataDir));
@@ -44,6 +48,7 @@ int main(int argc, char *argv[])
     state.fileChooser = &fileDialogs;
     state.modalRunner = &modalRunner;
     state.ExeDir = QApplication::applicationDirPath();
+    state.UserId = parser.value(user);
 
     // The database of the settings talvori uses (the data directory's override included).
     QString settingsError;

@@ -158,6 +158,23 @@ public:
     // The program's tables (upper case), SCHEMA_VERSION included.
     QStringList tableNames() { return column(connection().dialect().tableListStatement()); }
 
+    // A dump without the row a full restore writes into the audit log (nor the log's number
+    // counter on SQLite), to compare the restored rows with the backup's: apply it to both.
+    static QString withoutRestoreRow(const QString &dump)
+    {
+        QStringList kept;
+        QString table;
+        for (const QString &line : dump.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("== ")))
+                table = line.mid(3);
+            const bool restoreRow = table == QLatin1String("AUDIT_LOG") && line.contains(QStringLiteral("|数据全还原|"));
+            const bool counter = table == QLatin1String("sqlite_sequence") && line.startsWith(QLatin1String("AUDIT_LOG|"));
+            if (!restoreRow && !counter)
+                kept.append(line);
+        }
+        return kept.join(QLatin1Char('\n'));
+    }
+
     // Every row of every table (tables by name, rows by rowid, one line per row; on a server,
     // which keeps no row order, the lines sorted), to compare a database with itself before and
     // after.

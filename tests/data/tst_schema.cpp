@@ -11,6 +11,7 @@
 #include "MasterDataClassUnit.h"
 #include "PayBillClassUnit.h"
 #include "Migrations.h"
+#include "SchemaCatalog.h"
 #include "RecordingGrid.h"
 #include "UnitFunction.h"
 
@@ -233,6 +234,7 @@ class TestSchema : public QObject {
 private slots:
     void version1DatabaseIsUpgradedAtStart();
     void migratedSchemaEqualsNewSchema();
+    void catalogKnowsTheColumnsOfEveryVersion();
     void eachStepFromPreviousVersion_data();
     void eachStepFromPreviousVersion();
     void trimStepTrimsStoredValues();
@@ -304,6 +306,24 @@ void TestSchema::migratedSchemaEqualsNewSchema()
     QString error;
     QVERIFY2(UpgradeSchema(old.connection(), &error), qPrintable(error));
     QCOMPARE(schemaObjects(old), created);
+}
+
+// What a restore demands of a backup of each version is what that version's database holds.
+void TestSchema::catalogKnowsTheColumnsOfEveryVersion()
+{
+    for (int version = SchemaCatalog::OldestVersion; version <= CurrentSchemaVersion; ++version) {
+        TestDatabase db(false);
+        useVersion1(db);
+        QString error;
+        QVERIFY2(UpgradeSchema(db.connection(), version, &error), qPrintable(error));
+        QHash<QString, QStringList> held;
+        QSqlQuery rows = db.exec(QStringLiteral(
+            "SELECT upper(m.name), upper(p.name) FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+            "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%' ORDER BY m.name, p.cid"));
+        while (rows.next())
+            held[rows.value(0).toString()].append(rows.value(1).toString());
+        QCOMPARE(SchemaCatalog::Columns(version), held);
+    }
 }
 
 void TestSchema::eachStepFromPreviousVersion_data()

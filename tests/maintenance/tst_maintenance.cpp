@@ -80,7 +80,7 @@ void TestMaintenance::backupAndRestoreGiveTheSameRows()
     QString why;
     QVERIFY2(DatabaseBackup::RestoreFromFile(scene.db.dataModule().server(), backup, &why), qPrintable(why));
 
-    QCOMPARE(scene.db.dump(), before);
+    QCOMPARE(TestDatabase::withoutRestoreRow(scene.db.dump()), TestDatabase::withoutRestoreRow(before));
     if (TestDatabase::onPostgres())
         return; // the server keeps the replaced database under a name of its own (tst_restore)
     // The database as it was before the restore stays beside it; nothing else is left over.

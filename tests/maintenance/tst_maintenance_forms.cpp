@@ -100,6 +100,7 @@ void TestMaintenanceForms::restoreStartsRevoraWithTheDataDirectoryAndEnds()
     QFETCH(bool, starts);
     MaintenanceScene scene;
     appState().UserType = QStringLiteral("A");
+    appState().UserId = QStringLiteral("7");
     appState().ExeDir = QStringLiteral("/opt/talvori/bin");
     scene.processes.succeed = starts;
     TfrmSys form;
@@ -113,8 +114,10 @@ void TestMaintenanceForms::restoreStartsRevoraWithTheDataDirectoryAndEnds()
         QCOMPARE(scene.db.messages.shown.at(1).text, QStringLiteral("指定程序启动失败!"));
     QCOMPARE(scene.processes.starts.size(), 1);
     QCOMPARE(scene.processes.starts.at(0).program, QStringLiteral("/opt/talvori/bin/Revora.dat"));
+    // The data directory, and who asks (for the restored database's audit log).
     QCOMPARE(scene.processes.starts.at(0).arguments,
-             (QStringList{QStringLiteral("--data-dir"), QDir(scene.db.path()).absolutePath()}));
+             (QStringList{QStringLiteral("--data-dir"), QDir(scene.db.path()).absolutePath(), QStringLiteral("--user"),
+                          QStringLiteral("7")}));
 
     // The program ends either way: its event loop is told to quit.
     QTimer giveUp;

@@ -3,6 +3,8 @@
 #include "DataDirectoryLock.h"
 #include "DatabaseBackup.h"
 #include "LoginClassUnit.h"
+#include "Migrations.h"
+#include "SchemaCatalog.h"
 
 #include "FormHelpers.h"
 #include "RecordFixture.h"
@@ -32,7 +34,10 @@ private slots:
 
 namespace {
 
+// While talvori runs, the one failure that closing it mends; every other failure says its reason.
 const QString Failed = QStringLiteral("数据还原失败,请先关闭应用程序！");
+const QString FailedFor = QStringLiteral("数据还原失败：");
+const QString NothingChanged = QStringLiteral("\n\n原有数据没有改动。");
 
 // The server's databases whose names begin with prefix (none on SQLite).
 QStringList serverDatabases(const QString &prefix)
@@ -57,13 +62,32 @@ QStringList serverDatabases(const QString &prefix)
 }
 
 // A backup written by the engine alone (without the program's check, which would refuse it) of
-// the database as the statement leaves it; undo puts the database back.
-void backupChanged(TestDatabase &db, const QString &file, const QString &change, const QString &undo)
+// the database as the statements leave it; undo puts the database back.
+void backupChanged(TestDatabase &db, const QString &file, const QStringList &change, const QStringList &undo)
 {
-    db.exec(change);
+    for (const QString &statement : change)
+        db.exec(statement);
     QString why;
     QVERIFY2(db.connection().dialect().backupToFile(db.connection().database(), file, &why), qPrintable(why));
-    db.exec(undo);
+    for (const QString &statement : undo)
+        db.exec(statement);
+}
+
+// Every table of the program replaced by one of the same name with a single column, the version
+// 4: the tables a backup must have, none of the columns.
+std::pair<QStringList, QStringList> oneColumnTables()
+{
+    QStringList change, undo;
+    for (const QString &table : SchemaCatalog::Columns(CurrentSchemaVersion).keys()) {
+        if (table == QLatin1String("SCHEMA_VERSION"))
+            continue; // one column already
+        change << QStringLiteral("ALTER TABLE %1 RENAME TO %1_KEPT").arg(table)
+               << QStringLiteral("CREATE TABLE %1 (X INTEGER)").arg(table);
+        undo << QStringLiteral("DROP TABLE %1").arg(table) << QStringLiteral("ALTER TABLE %1_KEPT RENAME TO %1").arg(table);
+    }
+    change << QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 4");
+    undo << QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1").arg(CurrentSchemaVersion);
+    return {change, undo};
 }
 
 // A database with a few rows, backed up into backup.dat, then changed; the program that used it
@@ -123,6 +147,7 @@ void TestRestore::restoreReplacesTheDatabaseAndEnds()
     RestoreScene scene;
     QVERIFY(scene.db.dump() != scene.backedUp);
     scene.db.connection().close();
+    appState().UserId = QStringLiteral("1"); // who started it in talvori
     TfrmRestore form(scene.settings());
     scene.run(form, scene.backup);
 
@@ -135,7 +160,13 @@ void TestRestore::restoreReplacesTheDatabaseAndEnds()
     QCOMPARE(scene.files.opened.at(0).defaultSuffix, QStringLiteral("dat"));
     QCOMPARE(scene.files.opened.at(0).filter, QStringLiteral("dat文件 (*.dat)"));
     QVERIFY(!form.isVisible());
-    QCOMPARE(scene.db.dump(), scene.backedUp);
+    // The backup's rows, and the restore's own row in its audit log: when, by whom, from where.
+    QCOMPARE(TestDatabase::withoutRestoreRow(scene.db.dump()), TestDatabase::withoutRestoreRow(scene.backedUp));
+    QCOMPARE(scene.db.value(QStringLiteral("SELECT CREATE_DATE || '|' || MANAGER_ID || '|' || ACTION FROM AUDIT_LOG")).toString(),
+             QStringLiteral("2026-06-15 12:00:00|1|数据全还原"));
+    const QString text = scene.db.value(QStringLiteral("SELECT DEPICTION FROM AUDIT_LOG")).toString();
+    QVERIFY2(text.startsWith(QStringLiteral("从 %1 还原（备份的数据库版本 %2").arg(scene.backup).arg(CurrentSchemaVersion)),
+             qPrintable(text));
     // The restored database is one to work on: the administrator logs in, and new rows are
     // numbered after the restored ones.
     QCOMPARE(CheckLogin(scene.db.connection(), QStringLiteral("0"), TestDatabase::AdminPassword).check,
@@ -161,6 +192,11 @@ void TestRestore::aFileThatIsNotABackupChangesNothing_data()
     QTest::newRow("truncated backup") << "truncated" << QStringLiteral("不是完整的数据库备份");
     QTest::newRow("the database itself") << "live" << QStringLiteral("正在使用的数据库文件本身");
     QTest::newRow("missing file") << "missing" << QStringLiteral("不存在");
+    // Files that hold the tables but are no database to work on.
+    QTest::newRow("tables of one column each, version 4") << "fake" << QStringLiteral("缺少本系统的列");
+    QTest::newRow("a column missing") << "column" << QStringLiteral("SERVICE（缺少 SERV_NAME）");
+    QTest::newRow("the staff table emptied") << "nostaff" << QStringLiteral("没有能登录的系统管理员");
+    QTest::newRow("every administrator suspended") << "suspended" << QStringLiteral("没有能登录的系统管理员");
 }
 
 void TestRestore::aFileThatIsNotABackupChangesNothing()
@@ -178,16 +214,16 @@ void TestRestore::aFileThatIsNotABackupChangesNothing()
     } else if (kind == u"foreign") {
         chosen = QDir(scene.db.path()).filePath(QStringLiteral("other.dat"));
         if (TestDatabase::onPostgres())
-            backupChanged(scene.db, chosen, QStringLiteral("ALTER TABLE STATUS RENAME TO NOTES"),
-                          QStringLiteral("ALTER TABLE NOTES RENAME TO STATUS"));
+            backupChanged(scene.db, chosen, {QStringLiteral("ALTER TABLE STATUS RENAME TO NOTES")},
+                          {QStringLiteral("ALTER TABLE NOTES RENAME TO STATUS")});
         else
             editDatabase(chosen, QStringLiteral("CREATE TABLE NOTES (TEXT TEXT)"));
     } else if (kind == u"newer") {
         if (TestDatabase::onPostgres()) {
             QVERIFY(QFile::remove(chosen));
             const QString version = scene.db.value(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).toString();
-            backupChanged(scene.db, chosen, QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99"),
-                          QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1").arg(version));
+            backupChanged(scene.db, chosen, {QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99")},
+                          {QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = %1").arg(version)});
         } else {
             editDatabase(chosen, QStringLiteral("UPDATE SCHEMA_VERSION SET VERSION = 99"));
         }
@@ -200,6 +236,25 @@ void TestRestore::aFileThatIsNotABackupChangesNothing()
         chosen = scene.db.databaseFile();
     } else if (kind == u"missing") {
         chosen = QDir(scene.db.path()).filePath(QStringLiteral("nowhere.dat"));
+    } else if (kind == u"fake") {
+        QVERIFY(QFile::remove(chosen));
+        const auto [change, undo] = oneColumnTables();
+        backupChanged(scene.db, chosen, change, undo);
+    } else if (kind == u"column") {
+        QVERIFY(QFile::remove(chosen));
+        backupChanged(scene.db, chosen, {QStringLiteral("ALTER TABLE SERVICE RENAME COLUMN SERV_NAME TO OLD_NAME")},
+                      {QStringLiteral("ALTER TABLE SERVICE RENAME COLUMN OLD_NAME TO SERV_NAME")});
+    } else if (kind == u"nostaff") {
+        QVERIFY(QFile::remove(chosen));
+        backupChanged(scene.db, chosen,
+                      {QStringLiteral("CREATE TABLE STAFF_KEPT AS SELECT * FROM VIP_MANAGER_TAB"),
+                       QStringLiteral("DELETE FROM VIP_MANAGER_TAB")},
+                      {QStringLiteral("INSERT INTO VIP_MANAGER_TAB SELECT * FROM STAFF_KEPT"),
+                       QStringLiteral("DROP TABLE STAFF_KEPT")});
+    } else if (kind == u"suspended") {
+        QVERIFY(QFile::remove(chosen));
+        backupChanged(scene.db, chosen, {QStringLiteral("UPDATE VIP_MANAGER_TAB SET SUSPENDED = 1")},
+                      {QStringLiteral("UPDATE VIP_MANAGER_TAB SET SUSPENDED = 0")});
     }
     scene.db.connection().close();
     TfrmRestore form(scene.settings());
@@ -207,7 +262,8 @@ void TestRestore::aFileThatIsNotABackupChangesNothing()
 
     QCOMPARE(scene.db.messages.shown.size(), 1);
     const MessageBox &box = scene.db.messages.shown.at(0);
-    QVERIFY2(box.text.startsWith(Failed + QStringLiteral("\n\n")), qPrintable(box.text));
+    // The reason first, then that nothing changed.
+    QVERIFY2(box.text.startsWith(FailedFor) && box.text.endsWith(NothingChanged), qPrintable(box.text));
     QVERIFY2(box.text.contains(why), qPrintable(box.text));
     QCOMPARE(box.caption, QStringLiteral("提醒"));
     QVERIFY(!form.isVisible());
@@ -246,7 +302,7 @@ void TestRestore::refusedWhileAnotherDeskIsConnected()
 
     QCOMPARE(scene.db.messages.shown.size(), 1);
     const QString text = scene.db.messages.shown.at(0).text;
-    QVERIFY2(text.startsWith(Failed + QStringLiteral("\n\n")), qPrintable(text));
+    QVERIFY2(text.startsWith(FailedFor) && text.endsWith(NothingChanged), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("还有其他工作站连接着数据库 %1").arg(scene.db.databaseFile())), qPrintable(text));
     QCOMPARE(scene.db.dump(), before);
     QCOMPARE(scene.databasesBeside(), QStringList());

@@ -84,8 +84,9 @@ void TSysActions::b14Click()
         return;
     // The restore program works on the data directory this program uses, not on the default one.
     const QString dataDirectory = QDir(TDataConnPool::current().server().dataDirectory()).absolutePath();
+    // Who asks goes along, for the restored database's audit log.
     StartProgramAndQuit(QDir(appState().ExeDir).filePath(RestoreProgram),
-                        {QStringLiteral("--data-dir"), dataDirectory});
+                        {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--user"), appState().UserId});
 }
 
 void TSysActions::b30Click()

@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "Clock.h"
 #include "DataDirectoryLock.h"
+#include "PrivateFiles.h"
 #include "FormRegistry.h"
 #include "Messages.h"
 #include "ModalRunner.h"
@@ -158,6 +159,8 @@ int main(int argc, char *argv[])
     QString lockError;
     switch (directoryLock.lock(DataDirectoryLock::Mode::Shared, std::chrono::seconds(10), &lockError)) {
     case DataDirectoryLock::Result::Locked:
+        // No restore can run now: what a killed backup, export or restore left goes.
+        PrivateFiles::RemoveLeftovers(DatabaseServer(server));
         break;
     case DataDirectoryLock::Result::Held:
         appMessages().warn(QStringLiteral("数据正在还原，请在还原结束后再启动程序。"), QStringLiteral("提醒"));

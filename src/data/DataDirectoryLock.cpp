@@ -1,5 +1,7 @@
 #include "DataDirectoryLock.h"
 
+#include "PrivateFiles.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,10 +37,10 @@ DataDirectoryLock::Result DataDirectoryLock::lock(Mode mode, std::chrono::millis
             *error = why;
         return Result::Unavailable;
     };
-    if (dir.trimmed().isEmpty() || !QDir().mkpath(dir))
+    if (dir.trimmed().isEmpty() || !PrivateFiles::MakeDirectory(dir))
         return unavailable(QStringLiteral("cannot create the data directory %1").arg(dir));
     // Close-on-exec: a program this one starts (the restore program) must not inherit the lock.
-    const int file = ::open(QFile::encodeName(filePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int file = ::open(QFile::encodeName(filePath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (file < 0)
         return unavailable(QStringLiteral("cannot open %1: %2").arg(filePath(), QString::fromLocal8Bit(std::strerror(errno))));
 

@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "PrivateFiles.h"
+
 #include "StartupCheck.h"
 #include "StatementCache.h"
 #include "UnitDataConnPool.h"
@@ -91,7 +93,7 @@ bool SqliteDialect::serverUsable(const DatabaseServer &server, QString *why) con
     const QString directory = server.dataDirectory();
     if (directory.trimmed().isEmpty())
         return fail(why, QStringLiteral("no data directory is set"));
-    if (!QDir().mkpath(directory))
+    if (!PrivateFiles::MakeDirectory(directory))
         return fail(why, QStringLiteral("cannot create %1").arg(directory));
     QTemporaryFile probe(QDir(directory).filePath(QStringLiteral(".write-test-XXXXXX")));
     if (!probe.open())
@@ -122,10 +124,11 @@ QString SqliteDialect::buildingLocation(const DatabaseServer &server, const QStr
     return databaseLocation(server, database) + QStringLiteral(".building");
 }
 
-bool SqliteDialect::prepareBuild(const DatabaseServer &server, const QString &database, QString *) const
+bool SqliteDialect::prepareBuild(const DatabaseServer &server, const QString &database, QString *why) const
 {
     discardBuild(server, database);
-    return true;
+    // Private from the start: SQLite gives its journal and log the database file's mode.
+    return PrivateFiles::CreateFile(buildingLocation(server, database), why);
 }
 
 bool SqliteDialect::publishBuild(const DatabaseServer &server, const QString &database, QString *why) const

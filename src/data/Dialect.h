@@ -115,7 +115,8 @@ public:
         int usableAdministrators = -1;       // -1: not counted
     };
     // Writes a complete, consistent copy of the database open on db into file, which must not
-    // exist yet; other connections may go on working meanwhile. Call it outside a transaction.
+    // exist yet or be empty (made private by the caller); other connections may go on working
+    // meanwhile. Call it outside a transaction.
     virtual bool backupToFile(const QSqlDatabase &db, const QString &file, QString *error) const = 0;
     // Looks into a backup file without changing it or leaving anything beside it: runs the
     // engine's own check of the whole file and reads its tables and schema version. False (with

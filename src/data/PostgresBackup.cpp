@@ -229,7 +229,7 @@ bool PostgresDialect::backupToFile(const QSqlDatabase &db, const QString &file, 
 {
     if (!db.isOpen())
         return fail(error, QStringLiteral("the database connection is not open"));
-    if (QFileInfo::exists(file))
+    if (QFileInfo::exists(file) && QFileInfo(file).size() > 0)
         return fail(error, QStringLiteral("%1 exists already").arg(file));
     // The database this connection reached, by the same settings (empty ones are libpq's).
     const Target target{db.hostName(), std::max(db.port(), 0), db.userName(), db.databaseName()};

@@ -3,6 +3,7 @@
 
 #include "DatabaseServer.h"
 #include "Dialect.h"
+#include "PrivateFiles.h"
 #include "SchemaCatalog.h"
 
 #include <QFile>
@@ -201,7 +202,7 @@ bool SqliteDialect::backupToFile(const QSqlDatabase &db, const QString &file, QS
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!db.isOpen() || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return fail(error, QStringLiteral("the database connection is not open"));
-    if (QFileInfo::exists(file))
+    if (QFileInfo::exists(file) && QFileInfo(file).size() > 0)
         return fail(error, QStringLiteral("%1 exists already").arg(file));
     sqlite3 *source = *static_cast<sqlite3 *const *>(handle.data());
     sqlite3 *destination = nullptr;
@@ -239,8 +240,11 @@ bool SqliteDialect::restoreFromFile(const DatabaseServer &server, const QString 
     const QString kept = live + QStringLiteral(".before-restore");
     QString why;
 
-    // 1. The backup's pages into a side file; the live database is not touched yet.
+    // 1. The backup's pages into a side file (private from the start, as the database it becomes);
+    // the live database is not touched yet.
     removeWithCompanions(side);
+    if (!PrivateFiles::CreateFile(side, &why))
+        return fail(error, why);
     BackupContents expected;
     sqlite3 *source = nullptr;
     sqlite3 *copy = nullptr;

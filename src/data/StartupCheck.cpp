@@ -1,5 +1,7 @@
 #include "StartupCheck.h"
 
+#include "PrivateFiles.h"
+
 #include "DatabaseServer.h"
 #include "Dialect.h"
 #include "ScratchConnection.h"
@@ -131,7 +133,7 @@ StartupProblem checkDataDirectory(const QString &directory)
         if (!QFileInfo(existing).isDir())
             return problem(StartupProblem::DirectoryUnusable, directory,
                            QStringLiteral("无法创建这个文件夹：路径中的 %1 是一个文件，不是文件夹。").arg(existing));
-        if (!QDir().mkpath(directory))
+        if (!PrivateFiles::MakeDirectory(directory))
             return problem(StartupProblem::DirectoryUnusable, directory,
                            whyNotWritable(existing, QStringLiteral("无法创建这个文件夹")));
     }

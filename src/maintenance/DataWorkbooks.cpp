@@ -4,6 +4,8 @@
 #include "DataClassUnit.h"
 
 #include "Dialect.h"
+#include "PrivateFiles.h"
+#include "UnitDataConnPool.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,15 +144,20 @@ bool TDataObj::writeWorkbook(const QString &file, const std::function<bool(Workb
 {
     // Written beside the file under a name of its own, and renamed over the file only when
     // complete: a failed export never leaves half a workbook, nor destroys an earlier one.
+    // The side file stays the user's only (0600), as the workbook does once renamed; the data
+    // directory knows of it while it is written, so one a killed program left goes later.
     QString side;
     {
         QTemporaryFile probe(QFileInfo(file).absoluteFilePath() + QStringLiteral(".XXXXXX.part"));
+        probe.setAutoRemove(false);
         if (!probe.open()) {
             *error = QStringLiteral("无法在 %1 中写入文件。").arg(QFileInfo(file).absolutePath());
             return false;
         }
         side = probe.fileName();
     }
+    PrivateFiles::RemoveLeftovers(TDataConnPool::current().server());
+    const PrivateFiles::SideFileNote noted(TDataConnPool::current().server().dataDirectory(), side);
     bool written = false;
     {
         WorkbookWriter writer(side);

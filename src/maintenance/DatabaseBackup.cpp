@@ -3,6 +3,7 @@
 #include "DatabaseServer.h"
 #include "Dialect.h"
 #include "Migrations.h"
+#include "PrivateFiles.h"
 #include "SchemaCatalog.h"
 #include "f_Public.h"
 
@@ -36,15 +37,15 @@ bool judge(const Dialect::BackupContents &contents, QString *why)
     return SchemaCatalog::JudgeBackup(contents, why);
 }
 
-// A name for the side file beside target that nothing uses yet.
+// The side file beside target, new, empty and the user's only (0600, as the backup stays).
 QString sideFileFor(const QString &target)
 {
     QTemporaryFile probe(target + QStringLiteral(".XXXXXX.part"));
+    probe.setAutoRemove(false);
     if (!probe.open())
         return QString();
     const QString name = probe.fileName();
     probe.close();
-    probe.remove();
     return name;
 }
 
@@ -78,11 +79,14 @@ Outcome BackupToFile(DbConnection &connection, const QString &file, QString *why
         *why = connection.lastError();
         return Outcome::Failed;
     }
+    // What an earlier backup that was killed left behind goes first.
+    PrivateFiles::RemoveLeftovers(connection.server());
     const QString side = sideFileFor(target.absoluteFilePath());
     if (side.isEmpty()) {
         *why = QStringLiteral("无法在 %1 中写入文件。").arg(target.absolutePath());
         return Outcome::Failed;
     }
+    const PrivateFiles::SideFileNote noted(connection.server().dataDirectory(), side);
 
     const Dialect &dialect = connection.dialect();
     QString detail;
@@ -174,6 +178,7 @@ bool RestoreFromFile(const DatabaseServer &server, const QString &file, QString 
         *why = QStringLiteral("%1 是正在使用的数据库文件本身，不是备份。").arg(file);
         return false;
     }
+    PrivateFiles::RemoveLeftovers(server);
     int backupVersion = 0;
     if (!VerifyBackupFile(server, file, why, &backupVersion))
         return false;

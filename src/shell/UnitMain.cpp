@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "ModalRunner.h"
 #include "NavCommands.h"
+#include "PrivateFiles.h"
 #include "QtProcessStarter.h"
 #include "StateCodes.h"
 #include "UnitDataConnPool.h"
@@ -703,6 +704,10 @@ bool TfrmMain::FormShow()
     activateWindow(); // the keyboard comes here from the closed login window
     QCoreApplication::processEvents();
 
+    // Once a run: a database file every account of the PC may read.
+    const QString exposed = PrivateFiles::ExposedDatabase(TDataConnPool::current().server());
+    if (!exposed.isEmpty())
+        appMessages().warn(exposed, QStringLiteral("提醒"));
     queryPool = std::make_unique<TDBPool>(mainConnection());
     setDBPool(queryPool.get());
     scheduleDatabaseCheck();

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A working form with two fields and a memo, closing like any form.
@@ -140,6 +142,7 @@ private slots:
     void quoteIsRefusedBeforeTheDatabase();
     void loginBannerShowsTheProgramsVersion();
     void loginFillsStatusBarAndUser();
+    void aDatabaseEveryoneMayReadIsToldAfterLogin();
     void timerOpensTheBoardOnceItExists();
     void loginChecksTheFileOnlyWhenItCanFindSomething();
     void frontDeskToolbarOpensTheListThenActs();
@@ -425,6 +428,23 @@ void TestShell::loginFillsStatusBarAndUser()
     QVERIFY(!other.FormShow());
     QVERIFY(other.exitRequested());
     QVERIFY(!other.isVisible());
+}
+
+void TestShell::aDatabaseEveryoneMayReadIsToldAfterLogin()
+{
+    TestDatabase db;
+    if (TestDatabase::onPostgres())
+        QSKIP("a server's database is no file of this PC's accounts");
+    QVERIFY(::chmod(QFile::encodeName(db.databaseFile()).constData(), 0644) == 0);
+    ScriptedModalRunner runner;
+    appState().modalRunner = &runner;
+    runner.steps = {typeLogin("0", "1")};
+    TfrmMain main;
+    QVERIFY(main.FormShow());
+    QCOMPARE(db.messages.shown.size(), 1);
+    QVERIFY2(db.messages.shown.first().text.startsWith(QStringLiteral("数据库文件 ") + db.databaseFile()),
+             qPrintable(db.messages.shown.first().text));
+    QCOMPARE(db.messages.shown.first().caption, QStringLiteral("提醒"));
 }
 
 void TestShell::timerOpensTheBoardOnceItExists()

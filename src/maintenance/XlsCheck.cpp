@@ -508,7 +508,8 @@ bool checkXlsWorkbook(QByteArrayView file, QString *error)
             rootStart = u32(entry, 0x74);
             rootSize = u32(entry, 0x78);
         }
-        if (name == QLatin1String("Workbook") || name == QLatin1String("Book")) {
+        // One that begins at no sector is passed over, as the reader passes it over.
+        if ((name == QLatin1String("Workbook") || name == QLatin1String("Book")) && u32(entry, 0x74) != FreeSector) {
             start = u32(entry, 0x74);
             size = u32(entry, 0x78);
             break;

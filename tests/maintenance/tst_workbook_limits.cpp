@@ -376,6 +376,15 @@ void TestWorkbookLimits::legacyWorkbookDeclaringTooMuch_data()
     QFile farColumn(QStringLiteral(TALVORI_FUZZ_CORPUS "/xls/columns-beyond-xfd.xls"));
     QVERIFY(farColumn.open(QIODevice::ReadOnly));
     QTest::newRow("columns beyond XFD") << farColumn.readAll() << QStringLiteral("超出了最后一列 XFD");
+    // More the fuzzer found, each read past its buffer by the reader: a directory entry's name
+    // longer than the entry after a workbook entry that begins nowhere, and shared texts after
+    // a record of type and size 0 in a small workbook.
+    for (const auto &[name, why] : {std::pair{"freexl-directory-name-past-its-sector.xls", "目录项名称过长"},
+                                    std::pair{"freexl-small-stream-past-zero-record.xls", "共享文字"}}) {
+        QFile file(QStringLiteral(TALVORI_FUZZ_CORPUS "/xls/") + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow(name) << file.readAll() << QString::fromUtf8(why);
+    }
     // A record longer than any record may be (the size after the type).
     QTest::newRow("a record of 60000 bytes") << patchedLegacyWorkbook(0x00FC, 158, {{-2, 60000, 2}})
                                              << QStringLiteral("记录过长");

@@ -14,7 +14,8 @@ namespace SchemaCatalog {
 namespace {
 
 // What each version after the first added to the tables (indexes and triggers do not count):
-// a table (no column) or a column. A migration that adds one adds its line here.
+// a table (no column) or a column. A migration that adds one adds its line here (the schema
+// tests tell when one is missing).
 struct Added {
     int version;
     const char *table;
@@ -27,6 +28,7 @@ const Added AddedLater[] = {
     {5, "SERVICE", "PEC_TWO_MONTH_DAY"},
     {5, "SERVICE", "PEC_THREE_MONTH_DAY"},
     {6, "VIP_MANAGER_TAB", "SUSPENDED"},
+    {7, "DESTINE", "NO_SHOW_TIME"},
 };
 
 // The newest schema's tables and columns, read from the schema script run on a database in memory.

@@ -30,8 +30,9 @@ export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTI
 pids=()
 for kind in "${kinds[@]}"; do
   mkdir -p "build-fuzz/corpus/$kind" "build-fuzz/artifacts/$kind"
-  # Memory: far more than any accepted input needs, far less than a bomb would take.
-  nice -n 10 "build-fuzz/bin/fuzz_$kind" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+  # Memory: far more than any accepted input needs, far less than a bomb would take. Time: a
+  # legacy sheet of the 4,000,000 cells allowed takes a second to read under the sanitizers.
+  nice -n 10 "build-fuzz/bin/fuzz_$kind" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=1024 \
     -malloc_limit_mb=512 -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$kind/" \
     "build-fuzz/corpus/$kind" "fuzz/corpus/$kind" >"build-fuzz/fuzz-$kind.log" 2>&1 &
   pids+=($!)

@@ -72,27 +72,35 @@ bool TServDayInfoObj::ListComingDays(ResultGrid &grid, const QDate &today, const
     const QList<RangeDay> days = daysOfRange(first, last);
     SqlParams params = BillingSql::paidVisitParams();
     params.insert(QStringLiteral("valid"), StateCode::Valid);
+    // With no date in the range the table of keys has one that no customer has.
+    const QString keys = days.isEmpty() ? QStringLiteral("WITH R(K, ON_DAY, DAYS_LEFT) AS (VALUES ('', '', 0)) ")
+                                        : rangeTable(days, today, params);
+    QStringList keyNames;
+    for (qsizetype i = 0; i < days.size(); ++i)
+        keyNames.append(QStringLiteral(":k%1").arg(i));
+    const QString keyList = keyNames.isEmpty() ? QStringLiteral("''") : keyNames.join(QStringLiteral(", "));
     QStringList branches;
     for (size_t i = 0; i < std::size(DayColumns); ++i) {
         const DayColumn &day = DayColumns[i];
         const QString word = QStringLiteral("word%1").arg(i);
         params.insert(word, QString::fromUtf8(day.word));
+        // The keys once more as a list: a server's planner then reads the column's index even
+        // where it would rather scan the table for a join with a table of values.
         branches.append(QStringLiteral(
             "SELECT S.SERV_ID, S.SERV_NAME, CAST(:%1 AS TEXT) KIND, %2 SHOWN, R.ON_DAY, R.DAYS_LEFT, S.SERV_NBR, "
-            "S.SERV_NBR2, S.SERV_NBR3 FROM R JOIN SERVICE S ON S.%3 = R.K WHERE S.STATE = :valid")
-                            .arg(word, QString::fromUtf8(day.shown), QString::fromUtf8(day.keyColumn)));
+            "S.SERV_NBR2, S.SERV_NBR3 FROM R JOIN SERVICE S ON S.%3 = R.K WHERE S.STATE = :valid AND S.%3 IN (%4)")
+                            .arg(word, QString::fromUtf8(day.shown), QString::fromUtf8(day.keyColumn), keyList));
     }
-    // With no date in the range the table of keys has one that no customer has.
-    const QString keys = days.isEmpty() ? QStringLiteral("WITH R(K, ON_DAY, DAYS_LEFT) AS (VALUES ('', '', 0)) ")
-                                        : rangeTable(days, today, params);
-    const QString visits = BillingSql::PaidVisitJoins + QStringLiteral(" WHERE D.SERV_ID = U.SERV_ID AND D.PAY_STATE = :paid");
-    // Thousands of rows: the pinyin order by a sort key made once per row.
+    // The visits are read once per customer listed, both figures in one pass over them.
     const QString statement = keys
-        + QStringLiteral("SELECT U.SERV_ID 档案编号, U.SERV_NAME 客户名称, U.KIND 纪念日, U.SHOWN 内容, U.ON_DAY 日期, "
+        + QStringLiteral(", U AS MATERIALIZED (%1), "
+                         "V AS MATERIALIZED (SELECT D.SERV_ID, COUNT(*) AS N, SUBSTR(MAX(D.PREPARE_TIME), 1, 10) AS LAST_DAY%2"
+                         " WHERE D.PAY_STATE = :paid AND D.SERV_ID IN (SELECT SERV_ID FROM U) GROUP BY D.SERV_ID) "
+                         "SELECT U.SERV_ID 档案编号, U.SERV_NAME 客户名称, U.KIND 纪念日, U.SHOWN 内容, U.ON_DAY 日期, "
                          "U.DAYS_LEFT 还有天数, U.SERV_NBR 联系电话1, U.SERV_NBR2 联系电话2, U.SERV_NBR3 联系电话3, "
-                         "(SELECT COUNT(*)%1) 消费次数, (SELECT SUBSTR(MAX(D.PREPARE_TIME), 1, 10)%1) 最后消费 "
-                         "FROM (%2) U ORDER BY U.ON_DAY, ZHKEY(U.SERV_NAME), U.SERV_ID, U.KIND")
-              .arg(visits, branches.join(QStringLiteral(" UNION ALL ")));
+                         "COALESCE(V.N, 0) 消费次数, V.LAST_DAY 最后消费 "
+                         "FROM U LEFT JOIN V ON V.SERV_ID = U.SERV_ID ORDER BY U.ON_DAY, ZHKEY(U.SERV_NAME), U.SERV_ID, U.KIND")
+              .arg(branches.join(QStringLiteral(" UNION ALL ")), BillingSql::PaidVisitJoins);
     // Read once, front to back: a month's days are ten thousand rows.
     sql.setForwardOnly(true);
     const bool opened = sql.OpenQuery(statement, params);

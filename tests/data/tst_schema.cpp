@@ -343,6 +343,7 @@ void TestSchema::eachStepFromPreviousVersion_data()
                             "IX_SERVICE_PEC_ONE_MONTH_DAY", "IX_SERVICE_PEC_TWO_MONTH_DAY", "IX_SERVICE_PEC_THREE_MONTH_DAY",
                             "TR_SERVICE_MONTH_DAY_INSERT", "TR_SERVICE_MONTH_DAY_UPDATE"};
     QTest::newRow("7: no-shows (a column)") << 7 << QStringList{};
+    QTest::newRow("8: visits' index names the reservation") << 8 << QStringList{};
 }
 
 void TestSchema::eachStepFromPreviousVersion()

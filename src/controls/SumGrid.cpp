@@ -1,6 +1,7 @@
 #include "SumGrid.h"
 
 #include "Dialect.h"
+#include "SumGridCells.h"
 #include "SumGridModel.h"
 #include "ZhCollation.h"
 
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <cmath>
 
+using namespace SumGridCells;
+
 namespace {
 
 const QColor LinkColor(0, 0, 255);
@@ -43,159 +46,14 @@ constexpr int CheckRoom = 23; // column 0 text starts this much further right
 constexpr int DefaultRowHeight = 20;
 constexpr int RowNumberWidth = 64;
 
-bool inSet(const ColumnSet &set, int n)
+// The title row of a fill: the column titles, "序号" in column 0.
+SumGridModel::Line titleLine(const FieldLayout &layout)
 {
-    return n >= 0 && n <= 255 && set.contains(n);
-}
-
-ColumnSet limited(const ColumnSet &set)
-{
-    ColumnSet result;
-    for (int n : set) {
-        if (n >= 0 && n <= 255)
-            result.insert(n);
-    }
-    return result;
-}
-
-// Numbers in decimal text at most 15 significant digits, plain notation ("1000000", never
-// "1e+06"). std::to_chars/from_chars: a 100,000-row list formats and reads millions of them.
-int numberChars(double value, char *buffer, int size)
-{
-    // Shortest round-trip digits first (fast); a value that needs more than 15 significant
-    // digits (0.1 + 0.2) is written with 15, like the totals of a money column.
-    auto result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed);
-    int significant = 0;
-    bool leading = true;
-    bool fraction = false;
-    for (const char *c = buffer; c != result.ptr; ++c) {
-        if (*c == '.')
-            fraction = true;
-        if (*c < '0' || *c > '9')
-            continue;
-        if (leading && *c == '0')
-            continue;
-        leading = false;
-        ++significant;
-    }
-    // Trailing zeros of a whole number count above; only a long fraction is shortened.
-    if (significant > 15 && fraction) {
-        result = std::to_chars(buffer, buffer + size, value, std::chars_format::general, 15);
-        if (std::find(buffer, result.ptr, 'e') != result.ptr)
-            result = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed);
-    }
-    return int(result.ptr - buffer);
-}
-
-QString shortestNumber(double value)
-{
-    char buffer[400];
-    return QString::fromLatin1(buffer, numberChars(value, buffer, sizeof buffer));
-}
-
-// The money text of a floating-point field into buffer (420 bytes), returning its length; the
-// same text as MoneyFormat(shortestNumber(value)), without the detour through QString.
-int moneyChars(double value, char *buffer)
-{
-    int length = numberChars(value, buffer, 400);
-    const char *point = static_cast<const char *>(std::memchr(buffer, '.', length));
-    if (point) {
-        const int decimals = length - int(point - buffer) - 1;
-        if (decimals == 1) {
-            buffer[length++] = '0';
-            return length;
-        }
-        double number = value;
-        std::from_chars(buffer, buffer + length, number);
-        length = numberChars(std::nearbyint(number * 100.0) / 100.0, buffer, 400); // ties to even
-        if (std::memchr(buffer, '.', length))
-            return length;
-    }
-    std::memcpy(buffer + length, ".00", 3);
-    return length + 3;
-}
-
-// A number in C notation, blanks around it allowed; no group separators.
-bool readNumber(QStringView text, double *value)
-{
-    text = text.trimmed();
-    if (text.startsWith(QLatin1Char('+')))
-        text = text.mid(1);
-    char buffer[128];
-    if (text.isEmpty() || text.size() >= qsizetype(sizeof buffer))
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c > 0x7f)
-            return false;
-        buffer[i] = char(c);
-    }
-    const char *end = buffer + text.size();
-    const auto result = std::from_chars(buffer, end, *value);
-    return result.ec == std::errc() && result.ptr == end;
-}
-
-enum class FieldKind { Text, Integer, Floating };
-
-// The value of a field as the grid shows it; money columns get two decimals. Numbers are
-// written straight into the row, without a string of their own.
-void appendField(SumGridModel::Line &line, const QVariant &value, FieldKind kind, bool money)
-{
-    if (value.isNull()) {
-        if (money)
-            line.append(QStringView(TSumGrid::MoneyFormat(QString())));
-        else
-            line.append(QStringView());
-        return;
-    }
-    char buffer[420];
-    bool ok = false;
-    // A value that carries a fraction is shown as one, whatever its column was typed as: SQLite
-    // types an expression column by its first row, so a discount fee of 0 there made 31.5 an
-    // integer (32) in every later row.
-    if (kind == FieldKind::Integer && value.typeId() == QMetaType::Double)
-        kind = FieldKind::Floating;
-    if (kind == FieldKind::Floating) {
-        const double number = value.toDouble(&ok);
-        if (ok) {
-            const int length = money ? moneyChars(number, buffer) : numberChars(number, buffer, 400);
-            line.append(QLatin1StringView(buffer, length));
-            return;
-        }
-    } else if (kind == FieldKind::Integer && value.typeId() != QMetaType::QString) {
-        const qlonglong number = value.toLongLong(&ok);
-        if (ok) {
-            char *end = std::to_chars(buffer, buffer + 32, number).ptr;
-            if (money) {
-                std::memcpy(end, ".00", 3);
-                end += 3;
-            }
-            line.append(QLatin1StringView(buffer, end - buffer));
-            return;
-        }
-    }
-    if (money)
-        line.append(QStringView(TSumGrid::MoneyFormat(value.toString())));
-    else if (value.typeId() == QMetaType::QString)
-        line.append(QStringView(*static_cast<const QString *>(value.constData())));
-    else
-        line.append(QStringView(value.toString()));
-}
-
-// The same as text, for hidden fields.
-QString fieldText(const QVariant &value, FieldKind kind)
-{
-    SumGridModel::Line line;
-    appendField(line, value, kind, false);
-    return line.text;
-}
-
-QString trimmedRight(const QString &text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
+    SumGridModel::Line header;
+    header.number = layout.titles.at(0);
+    for (int c = 1; c < layout.columns(); ++c)
+        header.append(QStringView(layout.titles.at(c)));
+    return header;
 }
 
 // RAII hourglass.
@@ -390,67 +248,15 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     m_textColumns.clear();
     m_model->rightColumns = m_rightColumns.values();
 
-    // Columns: every field that is not hidden, numbered from 1 in query order.
-    const QSqlRecord record = dataSet.record();
-    const int fieldCount = record.count();
-    struct Field {
-        int column = 0; // 0: hidden
-        FieldKind kind = FieldKind::Text;
-        bool money = false;
-    };
-    std::vector<Field> fields(fieldCount);
-    QStringList titles{QStringLiteral("序号")};
-    m_hiddenNames.clear();
-    std::vector<FieldWidth> widths;
-    const Dialect &dialect = Dialect::current();
-    for (int i = 0; i < fieldCount; ++i) {
-        const QSqlField field = record.field(i);
-        const QString name = dialect.fieldName(field.name());
-        const QMetaType::Type type = QMetaType::Type(field.metaType().id());
-        const bool integer = type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
-            || type == QMetaType::ULongLong;
-        bool floating = type == QMetaType::Double || type == QMetaType::Float;
-        const int column = inSet(m_hiddenFields, i + 1) ? 0 : int(titles.size());
-        // A money column is a number by what it means, never by what its first row held.
-        const bool money = column > 0 && inSet(m_moneyColumns, column);
-        floating = floating || money;
-        fields[i].kind = floating ? FieldKind::Floating : integer ? FieldKind::Integer : FieldKind::Text;
-        if (column == 0) {
-            m_hiddenNames.append(name.trimmed());
-            continue;
-        }
-        fields[i].column = column;
-        fields[i].money = money;
-        titles.append(name);
-        const bool character = !money
-            && (type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::UnknownType);
-        if (character && column <= 255)
-            m_textColumns.insert(column);
-        // Width units: characters need up to 20, integers 10, floating-point values count 9.
-        FieldWidth unit;
-        const int nameBytes = int(name.toLocal8Bit().size());
-        if (floating) {
-            unit.own = qMax(6, nameBytes);
-            unit.sum = qMax(9, nameBytes);
-        } else if (character) {
-            const int declared = field.length() > 0 ? qMin(field.length(), 20) : 20;
-            unit.own = unit.sum = qMax(declared, nameBytes);
-        } else {
-            unit.own = unit.sum = qMax(10, nameBytes);
-        }
-        widths.push_back(unit);
-    }
-    const int columns = int(titles.size());
+    const FieldLayout layout = layOut(dataSet.record(), dataSet.record().count(), m_hiddenFields, m_moneyColumns);
+    m_hiddenNames = layout.hiddenNames;
+    m_textColumns = layout.textColumns;
+    const int columns = layout.columns();
+    const int fieldCount = int(layout.fields.size());
 
     // Rows, one pass over the records.
     std::vector<SumGridModel::Line> rows;
-    {
-        SumGridModel::Line header;
-        header.number = titles.at(0);
-        for (int c = 1; c < columns; ++c)
-            header.append(QStringView(titles.at(c)));
-        rows.push_back(std::move(header));
-    }
+    rows.push_back(titleLine(layout));
     const bool hidden = !m_hiddenNames.isEmpty();
     m_hiddenValues.clear();
     if (hidden)
@@ -464,21 +270,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
         line.number = QString::number(i);
         line.text.reserve(reserve);
         QStringList hiddenLine;
-        for (int f = 0; f < fieldCount; ++f) {
-            const Field &field = fields[f];
-            if (field.column == 0) {
-                hiddenLine.append(fieldText(dataSet.value(f), field.kind));
-                continue;
-            }
-            const QVariant value = dataSet.value(f);
-            if (field.money && !value.isNull()) {
-                bool ok = false;
-                const double number = value.toDouble(&ok);
-                if (ok)
-                    moneySums[f] += number;
-            }
-            appendField(line, value, field.kind, field.money);
-        }
+        fillLine(layout, dataSet, line, &hiddenLine, &moneySums);
         reserve = int(line.text.size()) + 16;
         rows.push_back(std::move(line));
         if (hidden)
@@ -490,12 +282,12 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
     m_model->reset(std::move(rows), columns);
     m_exactSums.clear();
     for (int f = 0; f < fieldCount; ++f)
-        if (fields[f].money)
-            m_exactSums.insert(fields[f].column, moneySums[f]);
+        if (layout.fields[size_t(f)].money)
+            m_exactSums.insert(layout.fields[size_t(f)].column, moneySums[size_t(f)]);
     m_marks = QList<int>(m_model->gridRows(), 0);
     m_currentSelect = 0;
     setColumnWidth(0, qMax(columnWidth(0), RowNumberWidth));
-    m_stretchUnits = std::move(widths);
+    m_stretchUnits = layout.widths;
     if (m_stretchCol)
         stretchColumns();
     if (m_model->gridRows() > 1)
@@ -508,7 +300,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
 void TSumGrid::stretchColumns()
 {
     int sum = 0;
-    for (const FieldWidth &unit : m_stretchUnits)
+    for (const WidthUnit &unit : m_stretchUnits)
         sum += unit.sum;
     const int available = viewport()->width() - columnWidth(0);
     if (sum <= 0 || available <= 0 || int(m_stretchUnits.size()) != m_model->columnCount() - 1)
@@ -667,7 +459,7 @@ void TSumGrid::showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFie
         m_model->setCell(c, 0, titles.at(c));
     hideBlankRow(true);
     if (m_stretchCol) {
-        m_stretchUnits.assign(titles.size() - 1, FieldWidth{10, 10});
+        m_stretchUnits.assign(titles.size() - 1, WidthUnit{10, 10});
         stretchColumns();
     }
 }

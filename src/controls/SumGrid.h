@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResultGrid.h"
+#include "SumGridCells.h"
 
 #include <QColor>
 #include <QHash>
@@ -163,10 +164,6 @@ private:
     friend class SumGridDelegate;
     friend class SumGridModel;
 
-    struct FieldWidth {
-        int own = 0;  // the column's own width unit
-        int sum = 0;  // what it counts in the sum of units
-    };
     void stretchColumns();
     void showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFields);
     void hideBlankRow(bool hide);
@@ -193,7 +190,7 @@ private:
     int m_currentSelect = 0;
     bool m_isEmpty = false;
     bool m_stretchCol = false;
-    std::vector<FieldWidth> m_stretchUnits; // of the last fill, kept to stretch again on resize
+    std::vector<SumGridCells::WidthUnit> m_stretchUnits; // of the last fill, kept to stretch again on resize
     bool m_stretching = false;
     bool m_rowColor = true;
     bool m_muitSelect = true;

@@ -44,7 +44,6 @@ const QString Total = QStringLiteral("合计");
 constexpr int TextInset = 3;
 constexpr int CheckRoom = 23; // column 0 text starts this much further right
 constexpr int DefaultRowHeight = 20;
-constexpr int RowNumberWidth = 64;
 
 // The title row of a fill: the column titles, "序号" in column 0.
 SumGridModel::Line titleLine(const FieldLayout &layout)
@@ -385,7 +384,10 @@ bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countCo
     const ColumnSet counts = limited(countColumns);
     const int columns = ColCount();
     std::vector<double> totals(columns, 0.0);
-    const int rows = RowCount();
+    // A list read by window adds up every row of the list, read for it.
+    const int rows = isWindowed() ? 0 : RowCount();
+    if (isWindowed() && !windowTotals(counts, totals))
+        return false;
     for (int row = 1; row < rows; ++row) {
         for (int c = 1; c < columns; ++c) {
             if (inSet(m_sumColumns, c)) {
@@ -488,6 +490,10 @@ QString TSumGrid::GetCellByTitle(int row, const QString &title) const
 
 QString TSumGrid::GetHiddenValue(const QString &fieldName, int row) const
 {
+    if (isWindowed()) {
+        const int field = int(m_hiddenNames.indexOf(fieldName.trimmed()));
+        return field < 0 ? QString() : windowHiddenValue(field, row);
+    }
     if (m_hiddenValues.empty() || row < 0 || row >= int(m_hiddenValues.size()))
         return QString();
     const int field = int(m_hiddenNames.indexOf(fieldName.trimmed()));
@@ -496,10 +502,10 @@ QString TSumGrid::GetHiddenValue(const QString &fieldName, int row) const
 
 QString TSumGrid::HiddenRecord(int row) const
 {
-    if (row < 0 || row >= int(m_hiddenValues.size()))
+    if (!isWindowed() && (row < 0 || row >= int(m_hiddenValues.size())))
         return QString();
     QString record;
-    const QStringList &values = m_hiddenValues[row];
+    const QStringList values = isWindowed() ? windowHiddenRecord(row) : m_hiddenValues[row];
     for (int i = 0; i < values.size() && i < m_hiddenNames.size(); ++i)
         record += m_hiddenNames.at(i) + QLatin1Char(':') + values.at(i) + QLatin1Char(';');
     return record;
@@ -512,6 +518,7 @@ int TSumGrid::ColCount() const { return m_model->gridColumns(); }
 
 void TSumGrid::setRowCount(int rows)
 {
+    keepWindowRows();
     m_exactSums.clear();
     hideBlankRow(false);
     m_model->resize(rows, ColCount());
@@ -519,12 +526,20 @@ void TSumGrid::setRowCount(int rows)
         m_hiddenValues.resize(m_model->gridRows());
 }
 
-void TSumGrid::setColCount(int columns) { m_model->resize(RowCount(), columns); }
+void TSumGrid::setColCount(int columns)
+{
+    keepWindowRows();
+    m_model->resize(RowCount(), columns);
+}
 
 QString TSumGrid::Cells(int col, int row) const { return m_model->cell(col, row); }
 
 void TSumGrid::setCells(int col, int row, const QString &text)
 {
+    // A row's number stays what it is; any other cell of a list read by window is written into
+    // the whole list, read for it.
+    if (col != 0 && row >= 1)
+        keepWindowRows();
     if (row == 1)
         hideBlankRow(false); // written into: a row of its caller's now
     // A money cell written by hand: its column's total is read from the texts again.
@@ -670,6 +685,8 @@ bool TSumGrid::SortColumn(int column, bool ascending)
     if (column < 0 || column >= ColCount())
         return false;
     WaitCursor wait;
+    if (isWindowed())
+        return sortWindow(column, ascending);
     const int last = RowCount() - (m_sumColumns.isEmpty() ? 0 : 1); // rows 1 .. last - 1 move
     const int count = last - 1;
     if (count < 2)
@@ -715,6 +732,7 @@ bool TSumGrid::SortColumn(int column, bool ascending)
 
 void TSumGrid::SwapRows(int a, int b)
 {
+    keepWindowRows();
     m_model->swapRows(a, b);
     if (a >= 0 && b >= 0 && a < int(m_hiddenValues.size()) && b < int(m_hiddenValues.size()))
         std::swap(m_hiddenValues[a], m_hiddenValues[b]);

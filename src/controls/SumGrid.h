@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class WindowedGridRows;
 class QSqlQuery;
 class QSqlRecord;
 class SumGridModel;
@@ -56,6 +57,18 @@ public:
     void ShowDataSet(int rowLimit, const ColumnSet &linkColumns, const ColumnSet &moneyColumns,
                      const ColumnSet &rightColumns, const ColumnSet &groupColumns,
                      const ColumnSet &hiddenFields);
+
+    // Fills from a list read by window as it scrolls (WindowedRows.h): the rows of the first
+    // screen are read at once, the others when they are wanted (painted, read, marked), and
+    // only the windows near where the user has been are kept. Everything else works as after
+    // ShowDataSet: cells, hidden fields, marks, sorting (of every row, by the list's values),
+    // the total row; writing a cell first reads every row. False when a statement failed.
+    bool ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const ColumnSet &linkColumns,
+                      const ColumnSet &moneyColumns, const ColumnSet &rightColumns,
+                      const ColumnSet &hiddenFields) override;
+    bool isWindowed() const;
+    // The windows of rows it holds now (0 unless windowed).
+    int WindowsHeld() const;
 
     // Appends the total row (" 合计" in column 1). Returns false, after showing the conversion
     // error, when a cell of a sum column is not a number; the rows summed so far stay.
@@ -162,10 +175,19 @@ protected:
 
 private:
     friend class SumGridDelegate;
+    static constexpr int RowNumberWidth = 64;
     friend class SumGridModel;
 
     void stretchColumns();
     void showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFields);
+    // Of a fill by window (SumGridWindow.cpp).
+    WindowedGridRows *windowRows() const;
+    void keepWindowRows(); // every row read and held, as after ShowDataSet
+    QString windowHiddenValue(int field, int row) const;
+    QStringList windowHiddenRecord(int row) const;
+    bool windowColumnTexts(int column, std::vector<QString> &texts);
+    bool sortWindow(int column, bool ascending);
+    bool windowTotals(const ColumnSet &counts, std::vector<double> &totals);
     void hideBlankRow(bool hide);
     int growClippedColumns(); // the pixels added
     void setMark(int row, bool selected, bool notify);

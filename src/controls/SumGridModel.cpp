@@ -39,6 +39,21 @@ void SumGridModel::Line::truncate(int cols)
 
 SumGridModel::SumGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+SumGridModel::~SumGridModel() = default;
+
+int SumGridModel::gridRows() const
+{
+    return int(lines.size()) + (windowed ? windowed->count() : 0);
+}
+
+const SumGridModel::Line &SumGridModel::lineAt(int row) const
+{
+    if (!windowed || row == 0)
+        return lines[size_t(row)];
+    const int count = windowed->count();
+    return row <= count ? windowed->line(row - 1) : lines[size_t(row - count)];
+}
+
 int SumGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : qMax(0, gridRows() - 1);
@@ -79,14 +94,21 @@ QStringView SumGridModel::cellView(int col, int row) const
 {
     if (row < 0 || row >= gridRows() || col < 0 || col >= columns)
         return {};
-    return lines[row].cell(col);
+    return lineAt(row).cell(col);
 }
 
 void SumGridModel::setCell(int col, int row, const QString &text)
 {
     if (row < 0 || row >= gridRows() || col < 0 || col >= columns)
         return;
-    lines[row].set(col, text);
+    const int windowRows = windowed ? windowed->count() : 0;
+    if (row >= 1 && row <= windowRows) {
+        // A window's row keeps its number; its other cells are the list's.
+        if (col != 0)
+            qWarning("SumGridModel: cell %d of row %d is read by window and is not written", col, row);
+    } else {
+        lines[size_t(row > windowRows ? row - windowRows : row)].set(col, text);
+    }
     if (row == 0)
         emit headerDataChanged(Qt::Horizontal, col, col);
     else {
@@ -97,6 +119,7 @@ void SumGridModel::setCell(int col, int row, const QString &text)
 
 void SumGridModel::resize(int rows, int cols)
 {
+    keepWindowRows();
     rows = qMax(1, rows);
     cols = qMax(1, cols);
     beginResetModel();
@@ -122,6 +145,7 @@ void SumGridModel::appendRow(const QStringList &row)
 void SumGridModel::reset(std::vector<Line> &&rows, int cols)
 {
     beginResetModel();
+    std::unique_ptr<SumGridWindow> gone = std::move(windowed);
     lines.swap(rows);
     if (lines.empty())
         lines.emplace_back();
@@ -132,8 +156,45 @@ void SumGridModel::reset(std::vector<Line> &&rows, int cols)
     rows.clear(); // the old rows go after the view has let go of them
 }
 
+void SumGridModel::setWindow(Line &&title, std::unique_ptr<SumGridWindow> rows, int cols)
+{
+    beginResetModel();
+    std::vector<Line> gone;
+    gone.swap(lines);
+    lines.push_back(std::move(title));
+    columns = qMax(1, cols);
+    lines.front().truncate(columns);
+    std::unique_ptr<SumGridWindow> before = std::move(windowed);
+    windowed = std::move(rows);
+    endResetModel();
+}
+
+void SumGridModel::keepWindowRows()
+{
+    if (!windowed)
+        return;
+    std::vector<Line> all;
+    all.reserve(size_t(gridRows()));
+    all.push_back(std::move(lines.front()));
+    for (int i = 0; i < windowed->count(); ++i)
+        all.push_back(windowed->line(i));
+    for (size_t i = 1; i < lines.size(); ++i)
+        all.push_back(std::move(lines[i]));
+    beginResetModel();
+    lines.swap(all);
+    std::unique_ptr<SumGridWindow> gone = std::move(windowed);
+    endResetModel();
+}
+
+void SumGridModel::windowReordered()
+{
+    if (windowed && windowed->count() > 0)
+        emit dataChanged(index(0, 0), index(windowed->count() - 1, qMax(0, columns - 1)));
+}
+
 void SumGridModel::reorder(const std::vector<int> &order)
 {
+    keepWindowRows();
     // Row numbers (column 0) stay with their positions.
     std::vector<Line> moved;
     moved.reserve(order.size());
@@ -154,6 +215,7 @@ void SumGridModel::reorder(const std::vector<int> &order)
 
 void SumGridModel::swapRows(int a, int b)
 {
+    keepWindowRows();
     if (a == b || a < 1 || b < 1 || a >= gridRows() || b >= gridRows())
         return;
     std::swap(lines[a].text, lines[b].text);

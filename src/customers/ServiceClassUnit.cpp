@@ -1,5 +1,7 @@
 #include "ServiceClassUnit.h"
 
+#include "WindowedRows.h"
+
 #include "DbDates.h"
 #include "ResultGrid.h"
 #include "StateCodes.h"
@@ -166,18 +168,28 @@ QString TServiceInfoObj::ServiceListColumns()
         "A.PEC_THREE_DAY 特殊纪念日3, A.RECOMMEND_NAME 客源, A.DEPICTION 备注, '消费情况' 查看消费情况");
 }
 
+namespace {
+
+// The customer file's list: every customer or a search's, read by window as it scrolls (it may
+// be the whole customer base), in the order given; ties by customer number.
+bool showCustomerList(ResultGrid &grid, const QString &conditions, const QString &order, const SqlParams &params)
+{
+    return grid.ShowWindowed(
+        std::make_shared<WindowedRows>(WindowedListQuery{
+            .columns = TServiceInfoObj::ServiceListColumns(),
+            .from = QStringLiteral("FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID WHERE A.STATE = :valid")
+                + conditions,
+            .key = QStringLiteral("A.ROW_ID"),
+            .orderBy = order + QStringLiteral("A.SERV_ID, A.ROW_ID"),
+            .params = params}),
+        {TServiceInfoObj::ServiceListLinkColumn}, {}, {}, {});
+}
+
+} // namespace
+
 bool TServiceInfoObj::ListServices(ResultGrid &grid)
 {
-    // 100,000 customers are read once, front to back.
-    sql.setForwardOnly(true);
-    const bool opened = sql.OpenQuery(
-        QStringLiteral("SELECT %1 FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
-                       "WHERE A.STATE = :valid").arg(ServiceListColumns()),
-        {{QStringLiteral("valid"), StateCode::Valid}});
-    sql.setForwardOnly(false);
-    if (opened)
-        grid.ShowDataSet(sql.Query(), AllRows, {ServiceListLinkColumn}, {}, {}, {}, {});
-    return opened;
+    return showCustomerList(grid, QString(), QString(), {{QStringLiteral("valid"), StateCode::Valid}});
 }
 
 namespace {
@@ -313,15 +325,9 @@ bool TServiceInfoObj::SearchServices(const TServiceSearch &search, ResultGrid &g
         equals(QStringLiteral("RECOMMEND_ID"), QStringLiteral("recommendId"), *search.recommendId);
     contains(QStringLiteral("DEPICTION"), QStringLiteral("depiction"), search.depiction);
 
-    sql.setForwardOnly(true);
-    const bool opened = sql.OpenQuery(
-        QStringLiteral("SELECT %1 FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID "
-                       "WHERE A.STATE = :valid%2 ORDER BY A.SERV_NAME COLLATE ZH").arg(ServiceListColumns(), conditions),
-        params);
-    sql.setForwardOnly(false);
-    if (opened)
-        grid.ShowDataSet(sql.Query(), AllRows, {ServiceListLinkColumn}, {}, {}, {}, {});
-    return opened;
+    // Pinyin order of the names: ZHKEY's key, computed once per row, for a search that finds
+    // tens of thousands.
+    return showCustomerList(grid, conditions, QStringLiteral("ZHKEY(A.SERV_NAME), "), params);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -114,7 +114,8 @@ public:
     // The stored file of the customer number, whatever its state; `service` is left empty (SERV_ID
     // 0) when there is none. Dates the file does not know stay null. False when the statement failed.
     bool GetService(int servId, TService &service);
-    // Every valid customer with his card's name; the last column ("查看消费情况") is a link.
+    // Every valid customer with his card's name, by customer number; the last column
+    // ("查看消费情况") is a link. A grid on screen reads the list by window as it scrolls.
     bool ListServices(ResultGrid &grid);
     // The valid customers matching every filled value of `search`, in pinyin order of the names,
     // with the columns and link of ListServices.

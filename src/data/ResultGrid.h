@@ -4,8 +4,10 @@
 #include <QString>
 
 class QSqlQuery;
+class WindowedRows;
 
 #include <climits>
+#include <memory>
 
 // Column numbers (0..255) or, for hidden fields, field numbers from 1.
 using ColumnSet = QSet<int>;
@@ -23,4 +25,11 @@ public:
     virtual void ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &linkColumns,
                              const ColumnSet &moneyColumns, const ColumnSet &rightColumns,
                              const ColumnSet &groupColumns, const ColumnSet &hiddenFields) = 0;
+
+    // Fills the grid from a list that may hold the whole customer base (WindowedRows.h): a grid
+    // on screen reads it by window as it scrolls; this one runs its whole statement and shows
+    // every row as ShowDataSet does. False when a statement failed (its box has been shown).
+    virtual bool ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const ColumnSet &linkColumns,
+                              const ColumnSet &moneyColumns, const ColumnSet &rightColumns,
+                              const ColumnSet &hiddenFields);
 };

@@ -1,6 +1,7 @@
 #include "WindowedRows.h"
 
 #include "Dialect.h"
+#include "ResultGrid.h"
 #include "UnitDataConnPool.h"
 
 #include <QSqlField>
@@ -70,8 +71,19 @@ bool WindowedRows::readRows(int first, int n, const std::function<void(int, cons
 {
     first = qMax(0, first);
     n = qMin(qMin(n, WindowSize), count() - first);
-    if (n <= 0)
+    if (n <= 0) {
+        // No row to read; the fields of the list are learnt all the same (its titles).
+        if (!fields.isEmpty())
+            return true;
+        if (!sql.OpenQuery(QStringLiteral("SELECT ") + list.columns + QStringLiteral(", ") + list.key
+                               + QStringLiteral(" AS ") + KeyAlias + QLatin1Char(' ') + list.from
+                               + QStringLiteral(" AND 1 = 0"),
+                           list.params))
+            return false;
+        fields = sql.Query().record();
+        sql.Query().finish();
         return true;
+    }
     SqlParams params = list.params;
     QHash<qlonglong, int> window;
     for (int i = 0; i < WindowSize; ++i) {
@@ -84,12 +96,11 @@ bool WindowedRows::readRows(int first, int n, const std::function<void(int, cons
         return false;
     QSqlQuery &rows = sql.Query();
     const int keyField = rows.record().count() - 1;
-    bool first_row = true;
     while (rows.next()) {
-        if (first_row) {
+        // The fields as the first window's rows have them: SQLite types a computed column by
+        // its value. The grid lays its columns out once, by them.
+        if (fields.isEmpty())
             fields = rows.record();
-            first_row = false;
-        }
         const auto found = window.constFind(rows.value(keyField).toLongLong());
         if (found != window.constEnd())
             take(*found, rows);
@@ -135,4 +146,16 @@ void WindowedRows::reorder(const std::vector<int> &order)
         moved.push_back(keys[size_t(from)]);
     keys = std::move(moved);
     positions.clear();
+}
+
+bool ResultGrid::ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const ColumnSet &linkColumns,
+                              const ColumnSet &moneyColumns, const ColumnSet &rightColumns,
+                              const ColumnSet &hiddenFields)
+{
+    TPublic sql;
+    sql.setForwardOnly(true);
+    if (!sql.OpenQuery(rows->wholeStatement(), rows->params()))
+        return false;
+    ShowDataSet(sql.Query(), AllRows, linkColumns, moneyColumns, rightColumns, {}, hiddenFields);
+    return true;
 }

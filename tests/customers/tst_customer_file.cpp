@@ -11,7 +11,9 @@
 #include "DataTypeEdit.h"
 #include "SumGrid.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace FormHelpers;
@@ -21,6 +23,7 @@ class TestCustomerFile : public QObject {
 
 private slots:
     void listsEveryValidCustomerWithTheHistoryLink();
+    void aLongListIsReadByWindowInNumberOrder();
     void addChecks_data();
     void addChecks();
     void addWithOnlyTheThirdPhoneLinksTheNewNumber();
@@ -85,6 +88,54 @@ void TestCustomerFile::listsEveryValidCustomerWithTheHistoryLink()
         QVERIFY2(box(form, name)->SelectedKey().isEmpty(), qPrintable(name));
     QCOMPARE(control<QDateEdit>(&form, QStringLiteral("tBirthday"))->date(), QDate(1980, 1, 1));
     QCOMPARE(text(form, QStringLiteral("edtOld")), QStringLiteral("46"));
+    QVERIFY(s.db.messages.shown.isEmpty());
+}
+
+void TestCustomerFile::aLongListIsReadByWindowInNumberOrder()
+{
+    CustomerFormSession s;
+    // Filed out of their numbers' order, as imports and deletions leave them.
+    constexpr int Customers = 450;
+    QList<TService> files;
+    for (int i = 0; i < Customers; ++i) {
+        TService c;
+        c.SERV_ID = (i * 173) % Customers + 1;
+        c.SERV_NAME = QStringLiteral("客户%1").arg(c.SERV_ID);
+        c.SEX = QStringLiteral("0");
+        c.MANAGER_ID = 1;
+        c.CREATE_DATE = c.STATE_TIME = QDateTime(QDate(2026, 1, 1), QTime(8, 0));
+        c.STATE = QStringLiteral("G0A");
+        c.SERV_NBR = QStringLiteral("139%1").arg(c.SERV_ID, 8, 10, QLatin1Char('0'));
+        files.append(c);
+    }
+    QVERIFY(TServiceInfoObj().AddServices(files));
+    TfrmSevice form;
+    form.resize(1200, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TSumGrid *grid = list(form);
+    QVERIFY(grid->isWindowed());
+    QCOMPARE(grid->RowCount() - 1, Customers);
+    QCOMPARE(grid->WindowsHeld(), 1); // the first screen
+    for (int row : {1, 2, 200, Customers})
+        QCOMPARE(grid->GetCellByTitle(row, QStringLiteral("档案编号")), QString::number(row));
+
+    // Down to the end with the scroll bar, and the last row marked with a double click there.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QTest::qWait(1);
+    const int bottom = grid->viewport()->height() - 3;
+    const QModelIndex last = grid->indexAt(QPoint(grid->columnViewportPosition(1) + 4, bottom));
+    QCOMPARE(last.row() + 1, Customers);
+    const QPoint lastCell(grid->columnViewportPosition(1) + 4, bottom);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, lastCell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, lastCell);
+    // The double click's second press ends as the person lets go of the button.
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, lastCell);
+    QCOMPARE(QApplication::mouseButtons(), Qt::NoButton);
+    QVERIFY(grid->IsRowSelected(Customers));
+    QCOMPARE(form.LoadedServId(), Customers);
+    QCOMPARE(text(form, QStringLiteral("edtName")), QStringLiteral("客户%1").arg(Customers));
+    QCOMPARE(text(form, QStringLiteral("edtPhone")), QStringLiteral("13900000450"));
     QVERIFY(s.db.messages.shown.isEmpty());
 }
 

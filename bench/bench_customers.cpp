@@ -115,6 +115,23 @@ void BM_CountDaysOfToday(benchmark::State &state)
 }
 BENCHMARK(BM_CountDaysOfToday)->Unit(benchmark::kMillisecond);
 
+// The customer picker opened without a condition: every customer, in pinyin order of the names.
+void BM_PickerEveryCustomer(benchmark::State &state)
+{
+    TSumGrid grid;
+    grid.resize(1000, 700);
+    grid.show();
+    TServiceInfoObj services;
+    const RoundTrips trips;
+    for (auto _ : state) {
+        services.ListPickerServices(grid, QString(), QString());
+        grid.repaint();
+    }
+    trips.report(state);
+    state.counters["rows"] = grid.RowCount() - 1;
+}
+BENCHMARK(BM_PickerEveryCustomer)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -28,22 +28,39 @@ constexpr int MaxWindows = 40;
 
 class WindowedGridRows final : public SumGridWindow {
 public:
-    // The columns are laid out by the fields of the first window's rows, read here.
     WindowedGridRows(std::shared_ptr<WindowedRows> rows, const ColumnSet &hiddenFields, const ColumnSet &moneyColumns)
         : rows(std::move(rows))
         , hiddenFields(hiddenFields)
         , moneyColumns(moneyColumns)
     {
-        if (count() > 0)
-            at(0);
+    }
+
+    // Opens the list with its first window; the columns are laid out by its first row's fields.
+    bool open()
+    {
+        Window first;
+        const bool opened = rows->open([&](int position, const QSqlQuery &row) {
+            if (first.rows.size() <= size_t(position))
+                first.rows.resize(size_t(position) + 1);
+            take(first.rows[size_t(position)], row);
+        });
+        if (!opened)
+            return false;
+        if (count() > 0 && !laidOut) // no row of it came (another desk deleted them meanwhile)
+            laidOut = lay(rows->record());
+        first.rows.resize(size_t(qMin(WindowedRows::WindowSize, count())));
+        for (size_t i = 0; i < first.rows.size(); ++i)
+            first.rows[i].line.number = QString::number(int(i) + 1);
+        // Read again if its rows were not those of the keys read after them.
+        if (rows->firstWindowStands() && count() > 0)
+            windows.emplace(0, std::move(first));
+        return true;
     }
 
     int count() const override { return rows->count(); }
     const SumGridModel::Line &line(int i) override { return at(i).line; }
     const QStringList &hidden(int i) { return at(i).hidden; }
     const FieldLayout &fields() const { return layout; }
-    // Whether the first window was read (its fields are known).
-    bool laid() const { return laidOut; }
     WindowedRows &source() { return *rows; }
     int windowsHeld() const { return int(windows.size()); }
     // The rows were put in a new order: every window is read again.
@@ -85,14 +102,22 @@ private:
         // A row gone since the list was opened (another desk deleted it) stays with its number
         // only; a failed statement has shown its box and leaves the window so, not asked again.
         rows->readRows(first, int(window.rows.size()), [&](int position, const QSqlQuery &row) {
-            if (!laidOut) {
-                layout = layOut(row.record(), row.record().count() - 1, hiddenFields, moneyColumns);
-                laidOut = true;
-            }
-            Row &filled = window.rows[size_t(position - first)];
-            fillLine(layout, row, filled.line, &filled.hidden, nullptr);
+            take(window.rows[size_t(position - first)], row);
         });
         return windows.emplace(index, std::move(window)).first;
+    }
+
+    void take(Row &filled, const QSqlQuery &row)
+    {
+        if (!laidOut)
+            laidOut = lay(row.record());
+        fillLine(layout, row, filled.line, &filled.hidden, nullptr);
+    }
+
+    bool lay(const QSqlRecord &record)
+    {
+        layout = layOut(record, record.count() - 1, hiddenFields, moneyColumns);
+        return true;
     }
 
     std::shared_ptr<WindowedRows> rows;
@@ -124,7 +149,8 @@ bool TSumGrid::ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const Col
                             const ColumnSet &hiddenFields)
 {
     m_isEmpty = false;
-    if (!rows->open())
+    auto window = std::make_unique<WindowedGridRows>(rows, limited(hiddenFields), limited(moneyColumns));
+    if (!window->open())
         return false;
     m_sumColumns.clear();
     m_hiddenFields = limited(hiddenFields);
@@ -136,8 +162,6 @@ bool TSumGrid::ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const Col
     m_exactSums.clear();
     if (rows->count() == 0) {
         // Nothing to list: its titles, as an empty fill shows them.
-        if (!rows->readRows(0, 0, [](int, const QSqlQuery &) {}))
-            return false;
         ClearGrid();
         QSqlRecord fields = rows->record();
         fields.remove(rows->fieldCount()); // the key, which is not the list's
@@ -148,9 +172,6 @@ bool TSumGrid::ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const Col
     }
     hideBlankRow(false);
 
-    auto window = std::make_unique<WindowedGridRows>(rows, m_hiddenFields, m_moneyColumns);
-    if (!window->laid())
-        return false; // the first window's statement failed
     const FieldLayout &layout = window->fields();
     m_hiddenNames = layout.hiddenNames;
     m_textColumns = layout.textColumns;

@@ -172,16 +172,19 @@ namespace {
 
 // The customer file's list: every customer or a search's, read by window as it scrolls (it may
 // be the whole customer base), in the order given; ties by customer number.
-bool showCustomerList(ResultGrid &grid, const QString &conditions, const QString &order, const SqlParams &params)
+bool showCustomerList(ResultGrid &grid, const QString &where, const QString &order, const SqlParams &params,
+                      bool search)
 {
+    // The card's name joins a unique key: the keys are chosen from the customers alone.
     return grid.ShowWindowed(
         std::make_shared<WindowedRows>(WindowedListQuery{
             .columns = TServiceInfoObj::ServiceListColumns(),
-            .from = QStringLiteral("FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID WHERE A.STATE = :valid")
-                + conditions,
+            .from = QStringLiteral("FROM SERVICE A LEFT JOIN CARD B ON A.CARD_ID = B.CARD_ID ") + where,
             .key = QStringLiteral("A.ROW_ID"),
             .orderBy = order + QStringLiteral("A.SERV_ID, A.ROW_ID"),
-            .params = params}),
+            .params = params,
+            .keysFrom = QStringLiteral("FROM SERVICE A ") + where,
+            .fewRowsExpected = search}),
         {TServiceInfoObj::ServiceListLinkColumn}, {}, {}, {});
 }
 
@@ -189,7 +192,9 @@ bool showCustomerList(ResultGrid &grid, const QString &conditions, const QString
 
 bool TServiceInfoObj::ListServices(ResultGrid &grid)
 {
-    return showCustomerList(grid, QString(), QString(), {{QStringLiteral("valid"), StateCode::Valid}});
+    // The valid state written into the statement, not bound: the index of the valid customers by
+    // number (a partial index) serves only a statement that names the same state.
+    return showCustomerList(grid, QStringLiteral("WHERE A.STATE = '%1'").arg(StateCode::Valid), QString(), {}, false);
 }
 
 namespace {
@@ -230,14 +235,18 @@ bool TServiceInfoObj::ListPickerServices(ResultGrid &grid, const QString &namePa
         conditions += QStringLiteral(" AND (SERV_NBR = :phone OR SERV_NBR2 = :phone OR SERV_NBR3 = :phone)");
         params.insert(QStringLiteral("phone"), phone);
     }
-    const QString order = conditions.isEmpty() ? QStringLiteral(" ORDER BY SERV_NAME COLLATE ZH") : QString();
-    sql.setForwardOnly(true);
-    const bool opened = sql.OpenQuery(
-        QStringLiteral("SELECT %1 FROM SERVICE WHERE STATE = :valid%2%3").arg(PickerColumns, conditions, order), params);
-    sql.setForwardOnly(false);
-    if (opened)
-        grid.ShowDataSet(sql.Query(), AllRows, {}, {}, {}, {}, PickerHiddenFields());
-    return opened;
+    // Every customer at first, read by window as the list scrolls; a search by number, then.
+    const QString where = QStringLiteral("FROM SERVICE WHERE STATE = :valid") + conditions;
+    return grid.ShowWindowed(std::make_shared<WindowedRows>(WindowedListQuery{
+                                 .columns = PickerColumns,
+                                 .from = where,
+                                 .key = QStringLiteral("ROW_ID"),
+                                 .orderBy = (conditions.isEmpty() ? QStringLiteral("ZHKEY(SERV_NAME), ") : QString())
+                                     + QStringLiteral("SERV_ID, ROW_ID"),
+                                 .params = params,
+                                 .keysFrom = QString(),
+                                 .fewRowsExpected = !conditions.isEmpty()}),
+                             {}, {}, {}, PickerHiddenFields());
 }
 
 bool TServiceInfoObj::GetService(int servId, TService &service)
@@ -327,7 +336,8 @@ bool TServiceInfoObj::SearchServices(const TServiceSearch &search, ResultGrid &g
 
     // Pinyin order of the names: ZHKEY's key, computed once per row, for a search that finds
     // tens of thousands.
-    return showCustomerList(grid, conditions, QStringLiteral("ZHKEY(A.SERV_NAME), "), params);
+    return showCustomerList(grid, QStringLiteral("WHERE A.STATE = :valid") + conditions,
+                            QStringLiteral("ZHKEY(A.SERV_NAME), "), params, true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -122,7 +122,8 @@ public:
     bool SearchServices(const TServiceSearch &search, ResultGrid &grid);
     // The customer picker's list: valid customers whose name contains namePart (% and _ taken
     // literally) and who have phone as one of their numbers; an empty value adds no condition.
-    // Without conditions the list is in pinyin order of the names.
+    // Without conditions the list is in pinyin order of the names, read by window as it
+    // scrolls; with them, by customer number.
     bool ListPickerServices(ResultGrid &grid, const QString &namePart, const QString &phone);
     // The hidden fields of ListPickerServices.
     static ColumnSet PickerHiddenFields();

@@ -1,6 +1,7 @@
 #include "Migrations.h"
 
 #include "Dialect.h"
+#include "StatementCache.h"
 #include "UnitDataConnPool.h"
 
 #include <QSqlError>
@@ -86,6 +87,9 @@ Step runStep(DbConnection &connection, int to, QString *why)
         *why = connection.lastError();
         return Step::Failed;
     }
+    // Statements the connection keeps were prepared for the schema before.
+    if (StatementCache *kept = connection.statements())
+        kept->clear();
     return Step::Done;
 }
 

@@ -7,7 +7,7 @@ class DbConnection;
 // The database carries its schema version in SCHEMA_VERSION (one row). A new database is created
 // at the newest version; an older one is brought there by numbered steps: step N is the dialect's
 // migration script N, run in one transaction together with the move of the version to N.
-constexpr int CurrentSchemaVersion = 8;
+constexpr int CurrentSchemaVersion = 9;
 
 // The version of the database on connection (opened when closed). When it has none (no
 // SCHEMA_VERSION table, no row or more than one, a failed read) *ok is false and 0 returned.

@@ -7,6 +7,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 // The key's alias in the statements of a window.
@@ -30,13 +32,12 @@ WindowedRows::WindowedRows(WindowedListQuery query, DbConnection &connection)
 {
 }
 
-bool WindowedRows::open()
+bool WindowedRows::readKeys()
 {
     keys.clear();
-    positions.clear();
-    fields = QSqlRecord();
     sql.setForwardOnly(true);
-    const bool opened = sql.OpenQuery(QStringLiteral("SELECT ") + list.key + QLatin1Char(' ') + list.from
+    const bool opened = sql.OpenQuery(QStringLiteral("SELECT ") + list.key + QLatin1Char(' ')
+                                          + (list.keysFrom.isEmpty() ? list.from : list.keysFrom)
                                           + QStringLiteral(" ORDER BY ") + list.orderBy,
                                       list.params);
     sql.setForwardOnly(false);
@@ -46,6 +47,61 @@ bool WindowedRows::open()
     while (rows.next())
         keys.push_back(rows.value(0).toLongLong());
     sql.Query().finish();
+    return true;
+}
+
+bool WindowedRows::open(const std::function<void(int, const QSqlQuery &)> &firstRows)
+{
+    keys.clear();
+    positions.clear();
+    fields = QSqlRecord();
+    firstStands = true;
+    if (!list.fewRowsExpected) {
+        if (!readKeys())
+            return false;
+        if (count() > 0)
+            return readRows(0, WindowSize, firstRows ? firstRows : [](int, const QSqlQuery &) {});
+        // No row: the list's fields all the same (its titles).
+        if (!sql.OpenQuery(QStringLiteral("SELECT ") + list.columns + QStringLiteral(", ") + list.key
+                               + QStringLiteral(" AS ") + KeyAlias + QLatin1Char(' ') + list.from
+                               + QStringLiteral(" AND 1 = 0"),
+                           list.params))
+            return false;
+        fields = sql.Query().record();
+        sql.Query().finish();
+        return true;
+    }
+
+    // The first window and one row more: whether there are more rows than a window.
+    SqlParams params = list.params;
+    params.insert(QStringLiteral("windowLimit"), WindowSize + 1);
+    sql.setForwardOnly(true);
+    const bool opened = sql.OpenQuery(QStringLiteral("SELECT ") + list.columns + QStringLiteral(", ") + list.key
+                                          + QStringLiteral(" AS ") + KeyAlias + QLatin1Char(' ') + list.from
+                                          + QStringLiteral(" ORDER BY ") + list.orderBy
+                                          + QStringLiteral(" LIMIT :windowLimit"),
+                                      params);
+    sql.setForwardOnly(false);
+    if (!opened)
+        return false;
+    QSqlQuery &rows = sql.Query();
+    fields = rows.record(); // the titles of an empty list
+    while (rows.next()) {
+        const int position = count();
+        if (position == 0)
+            fields = rows.record();
+        keys.push_back(rows.value(fields.count() - 1).toLongLong());
+        if (position < WindowSize && firstRows)
+            firstRows(position, rows);
+    }
+    sql.Query().finish();
+    if (count() <= WindowSize)
+        return true;
+    // More than a window: the keys of every row.
+    const std::vector<qlonglong> first(keys.begin(), keys.begin() + WindowSize);
+    if (!readKeys())
+        return false;
+    firstStands = count() >= WindowSize && std::equal(first.begin(), first.end(), keys.begin());
     return true;
 }
 
@@ -71,19 +127,8 @@ bool WindowedRows::readRows(int first, int n, const std::function<void(int, cons
 {
     first = qMax(0, first);
     n = qMin(qMin(n, WindowSize), count() - first);
-    if (n <= 0) {
-        // No row to read; the fields of the list are learnt all the same (its titles).
-        if (!fields.isEmpty())
-            return true;
-        if (!sql.OpenQuery(QStringLiteral("SELECT ") + list.columns + QStringLiteral(", ") + list.key
-                               + QStringLiteral(" AS ") + KeyAlias + QLatin1Char(' ') + list.from
-                               + QStringLiteral(" AND 1 = 0"),
-                           list.params))
-            return false;
-        fields = sql.Query().record();
-        sql.Query().finish();
+    if (n <= 0)
         return true;
-    }
     SqlParams params = list.params;
     QHash<qlonglong, int> window;
     for (int i = 0; i < WindowSize; ++i) {
@@ -130,6 +175,10 @@ bool WindowedRows::readField(int field, const std::function<void(int, const QVar
         return false;
     QSqlQuery &rows = sql.Query();
     while (rows.next()) {
+        // The fields as the first window's rows have them: SQLite types a computed column by
+        // its value. The grid lays its columns out once, by them.
+        if (fields.isEmpty())
+            fields = rows.record();
         const auto found = positions.constFind(rows.value(1).toLongLong());
         if (found != positions.constEnd())
             take(*found, rows.value(0));

@@ -23,6 +23,14 @@ struct WindowedListQuery {
     QString key;
     QString orderBy;
     SqlParams params;
+    // The FROM and WHERE the keys are read with, when the columns need a table the rows are not
+    // chosen by (a LEFT JOIN to a unique key): without it the keys come from an index alone.
+    // Empty: `from`.
+    QString keysFrom;
+    // A search, which mostly finds a few rows: read with its first window in one statement (a
+    // second reads the keys when there are more). Otherwise the keys come first, from their
+    // index, and the first window after them.
+    bool fewRowsExpected = false;
 };
 
 // The rows of such a list, read by window as they come near the screen: opening reads only the
@@ -36,8 +44,13 @@ public:
     explicit WindowedRows(WindowedListQuery query);
     WindowedRows(WindowedListQuery query, DbConnection &connection);
 
-    // Reads the keys. False when the statement failed (the query layer has shown its box).
-    bool open();
+    // Reads the keys of every row and the first window's rows, handed to firstRows as readRows
+    // hands them (two statements; one for a search that finds no more than a window). False when
+    // a statement failed (the query layer has shown its box).
+    bool open(const std::function<void(int position, const QSqlQuery &row)> &firstRows = {});
+    // Whether the rows handed out by open are those of the first window of the keys read after
+    // them (another desk may have added or removed one in between).
+    bool firstWindowStands() const { return firstStands; }
     int count() const { return int(keys.size()); }
 
     // The statement that lists every row at once, in the listed order, and its values: for a
@@ -63,10 +76,12 @@ public:
 
 private:
     QString rowsStatement() const;
+    bool readKeys();
 
     WindowedListQuery list;
     TPublic sql;
     std::vector<qlonglong> keys;
     QHash<qlonglong, int> positions; // key -> position, built when first needed
     QSqlRecord fields;
+    bool firstStands = true;
 };

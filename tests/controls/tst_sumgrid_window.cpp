@@ -18,6 +18,7 @@ private slots:
     void windowedSortAndTotalsMatchAFullGrid();
     void writingACellReadsTheWholeList();
     void emptyListShowsItsTitles();
+    void aShortListTakesOneStatement();
     void scrollingReadsOnlyTheWindowsOnScreen();
     void plainTableTakesEveryRowInOrder();
 };
@@ -56,7 +57,9 @@ WindowedListQuery listQuery()
         .from = QStringLiteral("FROM T_LIST T WHERE T.N >= :least"),
         .key = QStringLiteral("T.ID"),
         .orderBy = QStringLiteral("T.N, T.ID"),
-        .params = {{"least", 0}}};
+        .params = {{"least", 0}},
+        .keysFrom = QString(),
+        .fewRowsExpected = false};
 }
 
 const ColumnSet Money{3};
@@ -178,6 +181,35 @@ void TestSumGridWindow::emptyListShowsItsTitles()
     QVERIFY(!grid.isWindowed());
     QCOMPARE(grid.RowTexts(0), (QStringList{"序号", "编号", "名称", "金额", "数量"}));
     QVERIFY(db.messages.shown.isEmpty());
+}
+
+void TestSumGridWindow::aShortListTakesOneStatement()
+{
+    TestDatabase db;
+    createList(db);
+    const auto statementsOf = [&db](const WindowedListQuery &list, int rows) {
+        TSumGrid grid;
+        const quint64 trips = db.connection().roundTrips();
+        if (!grid.ShowWindowed(std::make_shared<WindowedRows>(list), {}, Money, {}, Hidden) || grid.RowCount() - 1 != rows)
+            return -1;
+        grid.Cells(2, qMin(rows, WindowedRows::WindowSize)); // the first window came with the fill
+        return int(db.connection().roundTrips() - trips);
+    };
+    // A search that finds less than a window (the 94 rows of count 12): one statement.
+    WindowedListQuery search = listQuery();
+    search.fewRowsExpected = true;
+    search.params = {{"least", 12}};
+    QCOMPARE(statementsOf(search, 94), 1);
+    // One that finds more, and the whole list: the first window and the keys of every row.
+    search.params = {{"least", 0}};
+    QCOMPARE(statementsOf(search, Rows), 2);
+    QCOMPARE(statementsOf(listQuery(), Rows), 2);
+    // Both show what a fill with every row shows.
+    TSumGrid whole;
+    fillWhole(whole);
+    TSumGrid found;
+    QVERIFY(found.ShowWindowed(std::make_shared<WindowedRows>(search), {}, Money, {}, Hidden));
+    QCOMPARE(everyRow(found), everyRow(whole));
 }
 
 void TestSumGridWindow::scrollingReadsOnlyTheWindowsOnScreen()

@@ -18,6 +18,7 @@ private slots:
     void migratedSchemaEqualsNewSchema();
     void monthDayStepFillsStoredCustomers();
     void noShowStepKeepsEveryReservation();
+    void customerKeyStepServesTheListFromItsIndex();
 };
 
 namespace {
@@ -163,6 +164,40 @@ void TestUpgrade::noShowStepKeepsEveryReservation()
     QCOMPARE(db.rows(stored), before);
     // None of them was recorded as not come.
     QCOMPARE(db.column(QStringLiteral("SELECT COUNT(*) FROM DESTINE WHERE NO_SHOW_TIME IS NULL")), QStringList{"3"});
+}
+
+void TestUpgrade::customerKeyStepServesTheListFromItsIndex()
+{
+    TestDatabase db(false);
+    useVersion(db, 8);
+    for (int id : {3, 1, 2})
+        db.exec(QStringLiteral("INSERT INTO SERVICE (SERV_ID, SERV_NAME, SEX, MANAGER_ID, CREATE_DATE, STATE_TIME, STATE) "
+                               "VALUES (:id, '张三', '0', 1, '2025-01-02 09:00:00', '2025-01-02 09:00:00', :state)"),
+                {{"id", id}, {"state", id == 2 ? QStringLiteral("G0X") : QStringLiteral("G0A")}});
+    const QString keys = QStringLiteral("SELECT A.ROW_ID FROM SERVICE A WHERE A.STATE = 'G0A' ORDER BY A.SERV_ID, A.ROW_ID");
+    const QStringList before = db.column(keys);
+
+    QString error;
+    QVERIFY2(UpgradeSchema(db.connection(), 9, &error), qPrintable(error));
+    QCOMPARE(storedVersion(db), 9);
+    QCOMPARE(db.column(keys), before);
+    QCOMPARE(before, (QStringList{"2", "1"})); // the valid customers 1 and 3, by number
+    if (TestDatabase::onPostgres()) {
+        QCOMPARE(db.column(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'ix_service_valid_serv_id'")),
+                 QStringList{"CREATE INDEX ix_service_valid_serv_id ON public.service USING btree (serv_id, row_id) "
+                             "WHERE (state = 'G0A'::bpchar)"});
+    } else {
+        // The keys in their order come from the index: no sort. A statement that binds the state
+        // is not drawn to it (without statistics SQLite would take it for a selective one).
+        const QString plan = db.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + keys, QStringLiteral("|")).join(QLatin1Char('\n'));
+        QVERIFY2(plan.contains(QStringLiteral("INDEX IX_SERVICE_VALID_SERV_ID")) && !plan.contains(QStringLiteral("TEMP B-TREE")),
+                 qPrintable(plan));
+        const QString byPhone = db.rows(QStringLiteral("EXPLAIN QUERY PLAN SELECT A.ROW_ID FROM SERVICE A WHERE A.STATE = :valid "
+                                                       "AND A.SERV_NBR = :phone"),
+                                        QStringLiteral("|"))
+                                    .join(QLatin1Char('\n'));
+        QVERIFY2(byPhone.contains(QStringLiteral("IX_SERVICE_SERV_NBR")), qPrintable(byPhone));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

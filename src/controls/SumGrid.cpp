@@ -311,8 +311,11 @@ void TSumGrid::stretchColumns()
         setColumnWidth(int(i) + 1, int(std::lround(factor * m_stretchUnits[i].own)));
         used += columnWidth(int(i) + 1);
     }
-    // A column too narrow for its title or texts grows; then the grid scrolls sideways.
+    // A column too narrow for its title or texts grows, and the others give the room back as
+    // far as they can; only then does the grid scroll sideways.
     used += growClippedColumns();
+    if (used > available)
+        used -= shrinkWideColumns(used - available);
     // The last column takes up what rounding and the units left over (or gave too much), as
     // long as its own title and texts still fit.
     const int last = m_model->columnCount() - 1;
@@ -320,6 +323,14 @@ void TSumGrid::stretchColumns()
     if (fit >= qMax(sizeHintForColumn(last), horizontalHeader()->sectionSizeHint(last)))
         setColumnWidth(last, fit);
     m_stretching = false;
+}
+
+void TSumGrid::FitColumns()
+{
+    if (m_stretchCol)
+        stretchColumns();
+    else
+        growClippedColumns();
 }
 
 bool TSumGrid::viewportEvent(QEvent *event)
@@ -347,6 +358,29 @@ int TSumGrid::growClippedColumns()
         }
     }
     return grown;
+}
+
+// Takes up to excess pixels from the columns wider than their title and the rows on screen need,
+// each in proportion to what it has to spare.
+int TSumGrid::shrinkWideColumns(int excess)
+{
+    const QHeaderView *header = horizontalHeader();
+    std::vector<int> spare(size_t(m_model->columnCount()), 0);
+    qint64 spareTotal = 0;
+    for (int col = 1; col < m_model->columnCount(); ++col) {
+        const int needed = std::max({sizeHintForColumn(col), header->sectionSizeHint(col), header->minimumSectionSize()});
+        spare[size_t(col)] = qMax(0, columnWidth(col) - needed);
+        spareTotal += spare[size_t(col)];
+    }
+    const int taken = int(qMin<qint64>(excess, spareTotal));
+    int given = 0;
+    for (int col = 1; col < m_model->columnCount() && given < taken; ++col) {
+        const int share = qMin(spare[size_t(col)], int((qint64(spare[size_t(col)]) * taken + spareTotal - 1) / spareTotal));
+        const int before = columnWidth(col);
+        setColumnWidth(col, before - qMin(share, taken - given));
+        given += before - columnWidth(col);
+    }
+    return given;
 }
 
 QString TSumGrid::MoneyFormat(const QString &value)
@@ -424,7 +458,7 @@ bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countCo
     if (!m_marks.isEmpty())
         m_marks.append(0); // one mark per row, the total row included
     if (m_stretchCol)
-        growClippedColumns(); // a total is wider than the amounts it adds up
+        FitColumns(); // a total is wider than the amounts it adds up
     return true;
 }
 

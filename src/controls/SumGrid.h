@@ -77,6 +77,10 @@ public:
     bool AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countColumns);
     // The total row's figure of a sum column as a number (money unrounded); 0 without one.
     double Total(int col) const;
+    // Sizes the columns again for what they hold now (after cells were written): a column its
+    // title or the rows on screen would clip grows; a stretched grid takes the room back from
+    // the columns that have some to spare, so it scrolls sideways only when none has.
+    void FitColumns();
 
     // Two rows, two columns, every cell empty, no marks.
     void ClearGrid();
@@ -190,6 +194,7 @@ private:
     bool windowTotals(const ColumnSet &counts, std::vector<double> &totals);
     void hideBlankRow(bool hide);
     int growClippedColumns(); // the pixels added
+    int shrinkWideColumns(int excess); // the pixels given back
     void setMark(int row, bool selected, bool notify);
     void writeRowNumber(int row);
     void buildMenu();

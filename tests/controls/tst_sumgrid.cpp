@@ -46,6 +46,7 @@ private slots:
     void mouseTicksCheckBoxAndDoubleClickRemembersCell();
     void stretchColSharesTheWidth();
     void stretchColGrowsClippedColumns();
+    void stretchColFitsTheTotalRowWithoutScrolling();
     void stretchColFollowsTheGridWidth();
     void modelPassesModelTester();
 
@@ -598,6 +599,35 @@ void TestSumGrid::stretchColGrowsClippedColumns()
     const QFontMetrics metrics(grid.font());
     QVERIFY(grid.ColWidths(1) >= metrics.horizontalAdvance(QStringLiteral("2026-01-02 00:00:00")));
     QVERIFY(grid.ColWidths(2) >= metrics.horizontalAdvance(QStringLiteral("编号")));
+}
+
+void TestSumGrid::stretchColFitsTheTotalRowWithoutScrolling()
+{
+    // A total wider than the amounts' share: its column grows and the columns with room to spare
+    // give it back (not the last one alone, whose own share is small), so the grid does not
+    // scroll sideways; the same once a wider figure is written into the total row.
+    TSumGrid grid;
+    grid.resize(420, 300);
+    grid.setStretchCol(true);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSqlQuery q = query(QStringLiteral("SELECT AMOUNT 金额, NAME 姓名, NOTE 备注, ID 编号 FROM T"));
+    grid.ShowDataSet(q, AllRows, {}, {1});
+    const QFontMetrics metrics(grid.font());
+    const int total = grid.RowCount(); // the row AddTotalRow appends
+    const auto fits = [&] {
+        QVERIFY(grid.ColWidths(1) >= metrics.horizontalAdvance(grid.Cells(1, total).trimmed()));
+        QCOMPARE(grid.ColWidths(1) + grid.ColWidths(2) + grid.ColWidths(3) + grid.ColWidths(4),
+                 grid.viewport()->width() - grid.ColWidths(0));
+        QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+    };
+    QVERIFY(grid.AddTotalRow({1}, {}));
+    QApplication::processEvents();
+    fits();
+    grid.setCells(1, total, QStringLiteral("123456789.00"));
+    grid.FitColumns();
+    QApplication::processEvents();
+    fits();
 }
 
 void TestSumGrid::modelPassesModelTester()

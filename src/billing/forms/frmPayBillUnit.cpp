@@ -350,10 +350,7 @@ void TfrmPayBill::listLines()
         const int column = columnOf(*SG_Bill, Price);
         const QString text = TSumGrid::MoneyFormat(charges->Goods());
         SG_Bill->setCells(column, SG_Bill->RowCount() - 1, text);
-        // The column was sized for the prices; the goods amount is wider.
-        const int needed = SG_Bill->fontMetrics().horizontalAdvance(text) + 12;
-        if (SG_Bill->ColWidths(column) < needed)
-            SG_Bill->setColWidths(column, needed);
+        SG_Bill->FitColumns(); // the columns were sized for the prices; the goods amount is wider
     }
 }
 

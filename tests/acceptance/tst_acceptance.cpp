@@ -280,6 +280,7 @@ void TestAcceptance::aWorkingDay()
     QCOMPARE(desk.roomState(r.plum) + desk.roomState(r.bamboo), QStringLiteral("10"));
     QCOMPARE(desk.tile(desk.tileOf(bambooParty))->toPlainText().section(QLatin1Char('\n'), 2, 2), QStringLiteral("梅厅"));
     QCOMPARE(desk.markedTile(), desk.tileOf(bambooParty));
+    QCOMPARE(desk.detail("edtRoomName"), QStringLiteral("梅厅")); // the detail panel follows its party
     desk.forget();
 
     // ---- Tomorrow's dinner is called off: the calendar, tomorrow's list, 撤消.

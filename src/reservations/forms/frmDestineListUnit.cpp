@@ -375,10 +375,9 @@ bool TfrmDestineList::reload(int roomTypeId, const QString &slotKey, PageChoice 
         break;
     }
     drawPage();
-    // Another desk may have moved the chosen party on (started its ordering, paid it).
-    if (row >= 0
-        && (tileList.cell(row, QStringLiteral("消费状态")).trimmed() != chosenStateText
-            || tileList.cell(row, ArrivalTitle).trimmed() != chosenArrivalText))
+    // The chosen party changed since its detail was read (ordering started, paid, moved to
+    // another room, here or at another desk): read it again.
+    if (row >= 0 && tileTextOf(row) != chosenTileText)
         GetSelectedDestine();
     return true;
 }
@@ -405,6 +404,16 @@ int TfrmDestineList::SelectedTile() const
     return -1;
 }
 
+QString TfrmDestineList::tileTextOf(int row) const
+{
+    QStringList lines;
+    for (const QString &title : TileLines)
+        lines.append(tileList.cell(row, title).trimmed());
+    if (const QString arrival = tileList.cell(row, ArrivalTitle).trimmed(); !arrival.isEmpty())
+        lines[3] = arrival;
+    return lines.join(QLatin1Char('\n'));
+}
+
 void TfrmDestineList::drawPage()
 {
     // Only tiles whose text changes are rewritten: the list is read every 3 seconds and mostly
@@ -413,14 +422,7 @@ void TfrmDestineList::drawPage()
     for (int i = 0; i < TilesPerPage; ++i) {
         const int row = (currentPage - 1) * TilesPerPage + i;
         ended = ended || row >= tileList.rows.size() || tileList.cell(row, QStringLiteral("预定时间")).trimmed().isEmpty();
-        QStringList lines;
-        if (!ended) {
-            for (const QString &title : TileLines)
-                lines.append(tileList.cell(row, title).trimmed());
-            if (const QString arrival = tileList.cell(row, ArrivalTitle).trimmed(); !arrival.isEmpty())
-                lines[3] = arrival;
-        }
-        const QString text = lines.join(QLatin1Char('\n'));
+        const QString text = ended ? QString() : tileTextOf(row);
         if (tileTexts[i] == text)
             continue;
         tileTexts[i] = text;
@@ -562,6 +564,7 @@ void TfrmDestineList::clearChoice()
     chosenDestineId = 0;
     chosenStateText.clear();
     chosenArrivalText.clear();
+    chosenTileText.clear();
     SG_DestineList->ClearGrid();
     clearDetails();
     updateActionButtons();
@@ -610,6 +613,8 @@ int TfrmDestineList::GetSelectedDestine()
     }
     SG_DestineList->SelectAllRows(true);
     SG_DestineListClick();
+    const int row = rowOfChosen();
+    chosenTileText = row >= 0 ? tileTextOf(row) : QString();
     return destineId;
 }
 

@@ -120,6 +120,8 @@ private:
     // Reads the list again and redraws; the chosen reservation stays chosen while the list holds
     // it, and its detail panel follows a change of its state.
     bool reload(int roomTypeId, const QString &slotKey, PageChoice page);
+    // The text of the tile of a row of tileList.
+    QString tileTextOf(int row) const;
     void drawPage();
     void colourTiles();
     void countPages();
@@ -169,4 +171,5 @@ private:
     int chosenDestineId = 0;
     QString chosenStateText; // "消费状态" of the chosen reservation as its detail panel shows it
     QString chosenArrivalText; // its "到店状态": "未到", "逾时未到" or empty
+    QString chosenTileText;    // its tile's text when its detail was read
 };

@@ -476,6 +476,18 @@ void TestBillingForms::keyboardFlow()
     QVERIFY(focusIs("edtQuickKey"));
     QCOMPARE(db.messages.texts(), QStringList{QStringLiteral("保存成功！")});
     QCOMPARE(db.value("SELECT RESOURCE_ID FROM BILL").toInt(), r.tricky);
+    // The Enter that closed "保存成功！" is released in the quick key: the item stays chosen,
+    // and the next Enters save it once more.
+    QTest::keyRelease(quickKey, Qt::Key_Return);
+    QCOMPARE(form.ChosenResourceId(), r.tricky);
+    control<QLineEdit>(&form, QStringLiteral("edtNum"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(focusIs("edtConfirm"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(db.value("SELECT COUNT(*) FROM BILL WHERE RESOURCE_ID = :r", {{"r", r.tricky}}).toInt(), 2);
+    // A key typed there searches again, and the choice starts over.
+    QTest::keyClick(quickKey, Qt::Key_K);
+    QCOMPARE(form.ChosenResourceId(), 0);
 
     // Esc in the result grid goes back to the quick key.
     quick->setFocus();

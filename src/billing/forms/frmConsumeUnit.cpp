@@ -456,13 +456,19 @@ bool TfrmConsume::eventFilter(QObject *watched, QEvent *event)
         tvResourceClick();
         return false;
     }
+    if (event->type() == QEvent::FocusOut && watched == edtQuickKey)
+        quickKeysDown.clear(); // released elsewhere
     if (event->type() == QEvent::KeyRelease && watched == edtQuickKey) {
-        quickKeyReleased(static_cast<QKeyEvent *>(event));
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->isAutoRepeat() && quickKeysDown.remove(key->key()))
+            quickKeyReleased(key);
         return false;
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == edtQuickKey)
+        quickKeysDown.insert(key->key());
     if (watched == SG_Quick)
         return quickGridKey(key);
     if (watched == edtConfirm)

@@ -4,6 +4,7 @@
 #include "ResultTable.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 
 class DeskFollower;
@@ -111,4 +112,8 @@ private:
     int chosenId = 0;
     QString chosenName;
     Entry keptEntry;
+    // The keys pressed in the quick-key field and not yet released there: only their releases
+    // search. The Enter that closes "保存成功！" is released in the field it returned to, and
+    // must not drop the item kept for the next line.
+    QSet<int> quickKeysDown;
 };

@@ -98,7 +98,24 @@ QString PayStateCode(PayState state)
     return QString();
 }
 
+bool IsOfCurrentSlot(const QDateTime &start)
+{
+    const QDateTime now = appClock().now();
+    return start.date() == now.date() && DestineSlot::ofHour(start.time().hour()) == DestineSlot::ofHour(now.time().hour());
+}
+
 namespace DestineActions {
+
+std::optional<MessageBox> RoomTakenRefusal(const DestineParty &party)
+{
+    // Marking the room occupied must not take it from a party eating there now.
+    const QDateTime now = appClock().now();
+    const std::optional<int> eating = TDestineInfoObj().ConsumingPartyInRoom(
+        party.roomId, now.date(), DestineSlot::ofHour(now.time().hour()), party.destineId);
+    if (!eating)
+        return std::nullopt;
+    return *eating > 0 ? plainBox(QStringLiteral("%1正有其他客人在消费,不能点单！").arg(party.roomName)) : MessageBox{};
+}
 
 DestineActionResult Book(const TDestine &booking)
 {
@@ -154,6 +171,11 @@ DestineActionResult OpenBill(const DestineParty &party)
             return std::nullopt;
         if (*recorded)
             return refused(plainBox(RecordedNoShow));
+        const std::optional<MessageBox> taken = RoomTakenRefusal(party);
+        if (!taken)
+            return std::nullopt;
+        if (!taken->text.isEmpty())
+            return refused(*taken);
         TConsumeInfoObj consumes;
         TConsume consume;
         consume.DESTINE_ID = party.destineId;
@@ -343,9 +365,8 @@ DestineActionResult UndoNoShow(const DestineParty &party)
             return std::nullopt;
         if (!refusal->text.isEmpty())
             return refused(*refusal);
-        const bool slotRunning = party.start.date() == now.date() && DestineSlot::ofHour(now.time().hour()) == slot;
         const bool undone = destines.SetNoShow(party.destineId, QDateTime())
-            && (!slotRunning || TRoomInfo().MarkRoomBooked(party.roomId))
+            && (!IsOfCurrentSlot(party.start) || TRoomInfo().MarkRoomBooked(party.roomId))
             && auditNoShow(QStringLiteral("撤消未到"), party);
         if (!undone)
             return std::nullopt;

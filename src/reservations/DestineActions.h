@@ -17,6 +17,10 @@ enum class PayState { Booked, Consuming, Paid, Unknown };
 std::optional<PayState> ReadPayState(int destineId);
 QString PayStateCode(PayState state);
 
+// Whether a party that starts at start belongs to the slot running now (today's midday or
+// evening): the room states describe that slot alone.
+bool IsOfCurrentSlot(const QDateTime &start);
+
 // What a front-desk unit of work did. Refused and Failed wrote nothing (the transaction was
 // rolled back); message says why, or what was done, and is shown by the caller (empty text:
 // nothing to say). Boxes of statements that failed inside the transaction are shown when the
@@ -62,8 +66,14 @@ DestineActionResult Book(const TDestine &booking);
 
 // The start of a party's consumption (点单): its consumption record and bill account, the room
 // occupied, the reservation consuming. Done without writing when another desk started it a
-// moment ago; refused when it is paid.
+// moment ago; refused when it is paid, or when another party of the slot running now is eating
+// in its room (its room state is theirs). A party of another slot or day is started only after
+// the caller has asked (IsOfCurrentSlot).
 DestineActionResult OpenBill(const DestineParty &party);
+// Why OpenBill would refuse the party's room now: another party of the slot running now is
+// eating there. An empty text when the room can be taken; std::nullopt when the statement failed.
+// The caller may ask it before its questions; OpenBill checks it again under the write lock.
+std::optional<MessageBox> RoomTakenRefusal(const DestineParty &party);
 
 // Moves the party (booked or consuming, as the caller saw it) to another room that is free in
 // its slot; the old room is released where nobody else holds it.

@@ -238,6 +238,18 @@ std::optional<bool> TDestineInfoObj::HasPayState(int destineId, const QString &p
         {{QStringLiteral("id"), destineId}, {QStringLiteral("payState"), payState}});
 }
 
+std::optional<int> TDestineInfoObj::ConsumingPartyInRoom(int roomId, const QDate &day, MealSlot slot,
+                                                         int exceptDestineId)
+{
+    SqlParams params = slotParams(day, slot);
+    params.insert(QStringLiteral("roomId"), roomId);
+    params.insert(QStringLiteral("consuming"), StateCode::Consuming);
+    params.insert(QStringLiteral("except"), exceptDestineId);
+    return sql.intValue(QStringLiteral(
+        "SELECT MIN(DESTINE_ID) FROM DESTINE WHERE ROOM_ID = :roomId AND PAY_STATE = :consuming "
+        "AND DESTINE_ID <> :except AND PREPARE_TIME BETWEEN :from AND :to"), params);
+}
+
 bool TDestineInfoObj::ShowDestine(ResultGrid &grid, int destineId, const QDate &day)
 {
     TPublic own;

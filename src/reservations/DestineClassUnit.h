@@ -120,6 +120,9 @@ public:
     // recorded as not come holds its slot no longer, here and in the slot check).
     std::optional<bool> IsRoomDestined(int roomId, int hour, const QDate &day);
     std::optional<bool> HasPayState(int destineId, const QString &payState);
+    // A party, other than exceptDestineId, that is consuming in the room and started in the slot
+    // of day (its DESTINE_ID); 0 when there is none.
+    std::optional<int> ConsumingPartyInRoom(int roomId, const QDate &day, MealSlot slot, int exceptDestineId);
     // The reservation lists carry a 34th column after "消费状态": "到店状态", "未到" for a party
     // recorded as not come, "逾时未到" for one still booked whose start is overdue, else empty.
     bool ShowDestine(ResultGrid &grid, int destineId, const QDate &day);

@@ -24,6 +24,7 @@ private slots:
     void aWorkingDay();
     void theChoiceStaysWithItsPartyWhenAnotherDeskBooks();
     void aRefusalOnScreenHoldsNoOtherDesk();
+    void aPartyOfAnotherDayStartsOnlyWhenMeant();
     void aBillThatAddsUpOnPaper();
     void anotherDeskOrdersWhileTheCashierChecksOut();
 };
@@ -298,7 +299,7 @@ void TestAcceptance::aWorkingDay()
     QCOMPARE(find<QDateEdit>(desk.list(), QStringLiteral("tBegTime"))->date(), FrontDesk::Today.addDays(1));
     QVERIFY(desk.tiles().isEmpty()); // the list opens on the slot of the hour: lunch
     STEP(pick(desk.list(), QStringLiteral("cmbDayFlag"), QStringLiteral("晚餐")));
-    QTRY_COMPARE_WITH_TIMEOUT(desk.tiles(), QList<int>{tomorrowParty}, 5000); // at the list's next refresh
+    QCOMPARE(desk.tiles(), QList<int>{tomorrowParty}); // at once, not at the list's next refresh
     STEP(desk.clickTile(tomorrowParty));
     STEP(desk.press(QStringLiteral("spbCancelBill")));
     QCOMPARE(desk.said(), QStringList{QStringLiteral("撤消成功!")});
@@ -387,6 +388,77 @@ void TestAcceptance::aRefusalOnScreenHoldsNoOtherDesk()
     QVERIFY2(meanwhile->written, qPrintable(QStringLiteral("after %1 ms: %2").arg(meanwhile->waitedMs).arg(meanwhile->error)));
     QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE SERV_NAME = '吴磊'").toInt(), 1);
     QCOMPARE(desk.db.value("SELECT COUNT(*) FROM DESTINE WHERE SERV_ID = 5").toInt(), 0);
+    QCOMPARE(desk.watch->insideTransaction, QStringList());
+}
+
+// Tomorrow's list is open on the desk while a party eats today: 点单 on one of tomorrow's
+// parties never takes a room where somebody eats now, and starts one elsewhere only when the
+// receptionist says so.
+void TestAcceptance::aPartyOfAnotherDayStartsOnlyWhenMeant()
+{
+    FrontDesk desk;
+    FrontDesk::Restaurant &r = desk.r;
+    const int eatingNow = desk.f.booking(r.peony, at(12), QStringLiteral("JF0"), 0, QStringLiteral("钱芳"));
+    const int peonyTomorrow = desk.f.booking(r.peony, at(12, 0, 1), QStringLiteral("JF0"), 0, QStringLiteral("吴磊"));
+    const int lotusTomorrow = desk.f.booking(r.lotus, at(11, 30, 1), QStringLiteral("JF0"), 0, QStringLiteral("郑华"));
+    STEP(desk.logIn());
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    STEP(desk.clickTile(eatingNow));
+    desk.inNextWindow(QStringLiteral("frmConsume"), [](QDialog &window) { OrderingWindow{window}.exit(); });
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.payState(eatingNow), QStringLiteral("JF1"));
+    QCOMPARE(desk.roomState(r.peony), QStringLiteral("2"));
+    QVERIFY(desk.said().isEmpty());
+
+    // The list's day typed in: tomorrow's tiles at once, today's party let go.
+    // (the keyboard comes back to the main window once the ordering window has closed)
+    desk.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+    STEP(Person::typeDate(find<QDateEdit>(desk.list(), QStringLiteral("tBegTime")), FrontDesk::Today.addDays(1)));
+    QCOMPARE(desk.tiles(), (QList<int>{lotusTomorrow, peonyTomorrow}));
+    QCOMPARE(desk.markedTile(), 0);
+    QVERIFY(desk.detail("edtName").isEmpty());
+
+    // 牡丹厅 is taken now: refused, and nothing asked.
+    const int windows = desk.windowsOpened();
+    STEP(desk.clickTile(peonyTomorrow));
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.said(), QStringList{QStringLiteral("牡丹厅正有其他客人在消费,不能点单！")});
+    QCOMPARE(desk.payState(peonyTomorrow), QStringLiteral("JF0"));
+    QCOMPARE(desk.payState(eatingNow), QStringLiteral("JF1"));
+    QCOMPARE(desk.count(QStringLiteral("CONSUME")), 1);
+    QCOMPARE(desk.windowsOpened(), windows);
+    desk.forget();
+
+    // 芙蓉厅 is free: asked first; "否" leaves everything as it was, "是" starts the party.
+    const QString asked = QStringLiteral("该预定不是当前时段的,确定现在开始消费吗？");
+    STEP(desk.clickTile(lotusTomorrow));
+    desk.willAnswer(MessageButton::No);
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.said(), QStringList{asked});
+    QCOMPARE(desk.payState(lotusTomorrow), QStringLiteral("JF0"));
+    QCOMPARE(desk.roomState(r.lotus), QStringLiteral("0"));
+    QCOMPARE(desk.windowsOpened(), windows);
+    desk.forget();
+    desk.inNextWindow(QStringLiteral("frmConsume"), [](QDialog &window) {
+        QVERIFY(OrderingWindow{window}.info().contains(QStringLiteral("郑华")));
+        OrderingWindow{window}.exit();
+    });
+    desk.willAnswer(MessageButton::Yes);
+    STEP(desk.press(QStringLiteral("spbGetBill")));
+    QCOMPARE(desk.windowsAwaited(), 0);
+    QCOMPARE(desk.said(), QStringList{asked});
+    QCOMPARE(desk.payState(lotusTomorrow), QStringLiteral("JF1"));
+    QCOMPARE(desk.roomState(r.lotus), QStringLiteral("2"));
+    QCOMPARE(desk.tileState(lotusTomorrow), QStringLiteral("未结账"));
+    QCOMPARE(desk.markedTile(), desk.tileOf(lotusTomorrow));
+
+    // Back to today's list.
+    desk.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(desk.main.get()));
+    STEP(Person::typeDate(find<QDateEdit>(desk.list(), QStringLiteral("tBegTime")), FrontDesk::Today));
+    QCOMPARE(desk.tiles(), QList<int>{eatingNow});
+    desk.forget();
     QCOMPARE(desk.watch->insideTransaction, QStringList());
 }
 

@@ -302,20 +302,34 @@ void TestDestineList::filtersAndTimer()
     form.Timer1Timer();
     QCOMPARE(form.CurrentPage(), 2);
 
-    // Without a room type the slot waits for the timer.
-    const QStringList before = firstLines(form);
+    // A change of the slot shows at once, from page 1, room type or not.
     choose(slotBox, QStringLiteral("晚餐"));
-    QCOMPARE(firstLines(form), before);
-    form.Timer1Timer();
-    QCOMPARE(form.CurrentPage(), 2);
-    click(&form, QStringLiteral("bitPrev"));
+    QCOMPARE(form.CurrentPage(), 1);
+    QCOMPARE(form.PageCount(), 1);
     QCOMPARE(firstLines(form), (QStringList{QString::number(evening), QString::number(smallEvening)}));
+    clickReservation(form, smallEvening);
 
+    // The chosen party stays chosen through a filter that still lists it, and is let go with its
+    // detail panel by one that does not.
     choose(types, QStringLiteral("小包间"));
     QCOMPARE(firstLines(form), QStringList{QString::number(smallEvening)});
+    QCOMPARE(form.ChosenDestine(), smallEvening);
+    QCOMPARE(form.SelectedTile(), 0);
     choose(slotBox, QStringLiteral("午餐"));
     QVERIFY(firstLines(form).isEmpty());
     QCOMPARE(control<TDataTypeEdit>(&form, QStringLiteral("edtDesNum"))->text(), QStringLiteral("当前占用客房数:0"));
+    QCOMPARE(form.ChosenDestine(), 0);
+    QVERIFY(control<QLineEdit>(&form, QStringLiteral("edtName"))->text().isEmpty());
+
+    // So does a change of the day: tomorrow's list at once, and today's again.
+    choose(slotBox, QStringLiteral("晚餐"));
+    clickReservation(form, smallEvening);
+    auto *day = control<QDateEdit>(&form, QStringLiteral("tBegTime"));
+    day->setDate(Today.addDays(1));
+    QVERIFY(firstLines(form).isEmpty());
+    QCOMPARE(form.ChosenDestine(), 0);
+    day->setDate(Today);
+    QCOMPARE(firstLines(form), QStringList{QString::number(smallEvening)});
     Q_UNUSED(noon);
 }
 

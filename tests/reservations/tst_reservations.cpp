@@ -33,6 +33,8 @@ private slots:
     void roomStateWritesKeepOtherParties_data();
     void roomStateWritesKeepOtherParties();
     void frontDeskUnitsOfWork();
+    void openBillKeepsAPartyEatingNow_data();
+    void openBillKeepsAPartyEatingNow();
     void unitsOfWorkTellAfterTheirTransaction();
 };
 
@@ -665,6 +667,60 @@ void TestReservations::frontDeskUnitsOfWork()
     QCOMPARE(useState(db, lotus), QStringLiteral("0"));
     QCOMPARE(db.column("SELECT ACTION FROM AUDIT_LOG ORDER BY ROW_ID"),
              (QStringList{QStringLiteral("预定"), QStringLiteral("点单"), QStringLiteral("转换"), QStringLiteral("撤消预约")}));
+    QVERIFY(db.messages.shown.isEmpty());
+}
+
+// 点单 marks the room occupied now: never over another party of the slot running now.
+void TestReservations::openBillKeepsAPartyEatingNow_data()
+{
+    QTest::addColumn<int>("hourNow");
+    QTest::addColumn<QStringList>("others"); // other reservations of the room: "hour/payState[/days]"
+    QTest::addColumn<int>("startHour");      // the party started
+    QTest::addColumn<int>("startDays");      // days after today
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("tomorrow's party over a party eating now") << 12 << QStringList{"12/JF1"} << 12 << 1 << true;
+    QTest::newRow("a second party of the slot") << 13 << QStringList{"11/JF1"} << 13 << 0 << true;
+    QTest::newRow("tonight's party at noon over lunch") << 12 << QStringList{"12/JF1"} << 18 << 0 << true;
+    QTest::newRow("the lunch party still eating in the evening") << 17 << QStringList{"12/JF1"} << 18 << 0 << false;
+    QTest::newRow("yesterday's unpaid party") << 12 << QStringList{"12/JF1/-1"} << 12 << 0 << false;
+    QTest::newRow("a party paid") << 13 << QStringList{"12/JF4"} << 13 << 0 << false;
+    QTest::newRow("a party booked, not yet come") << 12 << QStringList{"13/JF0"} << 12 << 1 << false;
+}
+
+void TestReservations::openBillKeepsAPartyEatingNow()
+{
+    QFETCH(int, hourNow);
+    QFETCH(QStringList, others);
+    QFETCH(int, startHour);
+    QFETCH(int, startDays);
+    QFETCH(bool, refused);
+
+    TestDatabase db;
+    RecordFixture shop(db);
+    db.clock.set(at(Today, hourNow));
+    const int type = shop.roomType(QStringLiteral("大包间"));
+    const int room = shop.room(QStringLiteral("牡丹厅"), type, QStringLiteral("2"));
+    const int elsewhere = shop.room(QStringLiteral("芙蓉厅"), type);
+    shop.booking(elsewhere, at(Today, hourNow), QStringLiteral("JF1")); // eating in another room
+    for (const QString &other : others) {
+        const QStringList parts = other.split(QLatin1Char('/'));
+        shop.booking(room, at(Today.addDays(parts.value(2).toInt()), parts.at(0).toInt()), parts.at(1));
+    }
+    const QDateTime start = at(Today.addDays(startDays), startHour);
+    const DestineParty party{shop.booking(room, start), 1, QStringLiteral("张三"), room, QStringLiteral("牡丹厅"), type, start};
+    const int consumes = shop.count(QStringLiteral("CONSUME"));
+
+    const std::optional<MessageBox> asked = DestineActions::RoomTakenRefusal(party);
+    const DestineActionResult opened = DestineActions::OpenBill(party);
+    const QString refusal = QStringLiteral("牡丹厅正有其他客人在消费,不能点单！");
+    QVERIFY(asked);
+    QCOMPARE(asked->text, refused ? refusal : QString());
+    QCOMPARE(opened.outcome, refused ? DestineActionResult::Outcome::Refused : DestineActionResult::Outcome::Done);
+    QCOMPARE(opened.message.text, refused ? refusal : QString());
+    QCOMPARE(shop.payState(party.destineId), refused ? QStringLiteral("JF0") : QStringLiteral("JF1"));
+    QCOMPARE(shop.count(QStringLiteral("CONSUME")), consumes + (refused ? 0 : 1));
+    QCOMPARE(shop.useState(room), QStringLiteral("2"));
     QVERIFY(db.messages.shown.isEmpty());
 }
 

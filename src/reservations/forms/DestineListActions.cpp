@@ -173,6 +173,20 @@ void TfrmDestineList::spbGetBillClick()
     if (!a)
         return;
     if (a->state == PayState::Booked) {
+        // The room's state is the current slot's: a party of another slot or day (chosen from a
+        // list of tomorrow, say) is started there only when the receptionist means it, and never
+        // over a party eating there now (checked before asking: no question before a refusal).
+        if (!IsOfCurrentSlot(a->reservation.party.start)) {
+            const std::optional<MessageBox> taken = DestineActions::RoomTakenRefusal(a->reservation.party);
+            if (!taken)
+                return;
+            if (!taken->text.isEmpty()) {
+                appMessages().show(*taken);
+                return;
+            }
+            if (!appMessages().askYesNo(QStringLiteral("该预定不是当前时段的,确定现在开始消费吗？")))
+                return;
+        }
         const DestineActionResult opened = DestineActions::OpenBill(a->reservation.party);
         if (!opened.done()) {
             showResult(opened);

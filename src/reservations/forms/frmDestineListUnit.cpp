@@ -173,6 +173,7 @@ QWidget *TfrmDestineList::buildFilters()
     connect(bitNext, &QPushButton::clicked, this, &TfrmDestineList::bitNextClick);
     connect(cmbRoomType, &QComboBox::currentIndexChanged, this, &TfrmDestineList::cmbRoomTypeChange);
     connect(cmbDayFlag, &QComboBox::currentIndexChanged, this, &TfrmDestineList::cmbRoomTypeChange);
+    connect(tBegTime, &QDateEdit::dateChanged, this, &TfrmDestineList::cmbRoomTypeChange);
     return bar;
 }
 
@@ -313,10 +314,11 @@ QPushButton *TfrmDestineList::addAction(const QString &name, const QString &capt
 void TfrmDestineList::OpenDestineList(const QString &mode, const QDate &day)
 {
     const QDateTime now = appClock().now();
-    tBegTime->setDate(mode == QStringLiteral("0") && day.isValid() ? day : now.date());
     const QString slot = slotKeyOfNow();
     {
-        const QSignalBlocker quiet(cmbDayFlag);
+        const QSignalBlocker quietDay(tBegTime);
+        const QSignalBlocker quietSlot(cmbDayFlag);
+        tBegTime->setDate(mode == QStringLiteral("0") && day.isValid() ? day : now.date());
         cmbDayFlag->SelectKey(slot);
     }
     clearChoice();
@@ -498,12 +500,21 @@ void TfrmDestineList::bitNextClick()
     drawPage();
 }
 
+int TfrmDestineList::shownRoomType() const
+{
+    return cmbRoomType->ItemIndex() < 0 ? 0 : cmbRoomType->SelectedKey().toInt();
+}
+
+QString TfrmDestineList::shownSlot() const
+{
+    return cmbDayFlag->SelectedKey() == DestineSlot::Midday ? DestineSlot::Midday : DestineSlot::Evening;
+}
+
 void TfrmDestineList::cmbRoomTypeChange()
 {
-    // Without a room type the filters wait for the next tick of the timer.
-    if (cmbRoomType->ItemIndex() < 0)
-        return;
-    reload(cmbRoomType->SelectedKey().toInt(), cmbDayFlag->SelectedKey(), PageChoice::ChosenOrFirst);
+    // Any change of the day, slot or room type shows at once (the old day's tiles under the new
+    // date would be acted on), read as the timer reads the boxes so its next tick shows the same.
+    reload(shownRoomType(), shownSlot(), PageChoice::ChosenOrFirst);
 }
 
 void TfrmDestineList::Timer1Timer()
@@ -512,9 +523,7 @@ void TfrmDestineList::Timer1Timer()
     // new refresh, and a new box, inside it every 3 seconds.
     const bool running = Timer1->isActive();
     Timer1->stop();
-    const int roomTypeId = cmbRoomType->ItemIndex() < 0 ? 0 : cmbRoomType->SelectedKey().toInt();
-    const QString slot = cmbDayFlag->SelectedKey() == DestineSlot::Midday ? DestineSlot::Midday : DestineSlot::Evening;
-    reload(roomTypeId, slot, PageChoice::Stay);
+    reload(shownRoomType(), shownSlot(), PageChoice::Stay);
     if (running)
         Timer1->start();
 }
@@ -534,9 +543,7 @@ void TfrmDestineList::refreshAfterAction()
 {
     // The receptionist's filters stay as they are, read as the timer reads them, so the next
     // tick shows the same; the page goes to the acted-on party.
-    const int roomTypeId = cmbRoomType->ItemIndex() < 0 ? 0 : cmbRoomType->SelectedKey().toInt();
-    const QString slot = cmbDayFlag->SelectedKey() == DestineSlot::Midday ? DestineSlot::Midday : DestineSlot::Evening;
-    reload(roomTypeId, slot, PageChoice::ChosenOrStay);
+    reload(shownRoomType(), shownSlot(), PageChoice::ChosenOrStay);
 }
 
 void TfrmDestineList::meo1Click(int tile)

@@ -125,6 +125,9 @@ private:
     void drawPage();
     void colourTiles();
     void countPages();
+    // The room type (0: every type) and slot key the filter boxes select, as every read takes them.
+    int shownRoomType() const;
+    QString shownSlot() const;
     // After an action: the list with the receptionist's filters, the acted-on party chosen.
     void refreshAfterAction();
     int rowOfChosen() const;

@@ -122,7 +122,8 @@ public:
             | (inSet(grid->m_rightColumns, col) ? Qt::AlignRight : Qt::AlignLeft);
         painter->drawText(textRect, int(align | Qt::TextSingleLine), text);
 
-        if (col == 0 && dataRow && !grid->m_marks.isEmpty()) {
+        // A total row adds up the rows; it is nothing to tick.
+        if (col == 0 && dataRow && !grid->m_marks.isEmpty() && !grid->isTotalRow(row)) {
             const QRect box(QPoint(textLeft - 21, rect.top() + 2), QPoint(textLeft - 1, rect.bottom() - 2));
             const int side = qMin(box.width(), box.height());
             const QRect square(box.left(), box.top() + (box.height() - side) / 2, side, side);
@@ -231,6 +232,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
         ClearGrid();
         showTitlesOf(dataSet.record(), limited(hiddenFields));
         m_sumColumns.clear(); // the total row went with the rows
+        m_totalRow = 0;
         m_hiddenNames.clear();
         m_hiddenValues.clear();
         m_isEmpty = true;
@@ -240,6 +242,7 @@ void TSumGrid::ShowDataSet(QSqlQuery &dataSet, int rowLimit, const ColumnSet &li
 
     setEnabled(false); // no click may arrive while rows are incomplete
     m_sumColumns.clear();
+    m_totalRow = 0;
     m_hiddenFields = limited(hiddenFields);
     m_linkColumns = limited(linkColumns);
     m_rightColumns = limited(rightColumns);
@@ -455,8 +458,9 @@ bool TSumGrid::AddTotalRow(const ColumnSet &sumColumns, const ColumnSet &countCo
             line[c] = QStringLiteral(" ");
     }
     m_model->appendRow(line);
+    m_totalRow = RowCount() - 1;
     if (!m_marks.isEmpty())
-        m_marks.append(0); // one mark per row, the total row included
+        m_marks.append(0); // one mark per row, the total row included (never set)
     if (m_stretchCol)
         FitColumns(); // a total is wider than the amounts it adds up
     return true;
@@ -476,6 +480,7 @@ void TSumGrid::ClearGrid()
     m_marks.clear();
     m_currentSelect = 0;
     m_exactSums.clear();
+    m_totalRow = 0;
     hideBlankRow(true);
 }
 
@@ -490,6 +495,11 @@ void TSumGrid::showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFie
     }
     if (titles.size() < 2)
         return;
+    showTitles(titles);
+}
+
+void TSumGrid::showTitles(const QStringList &titles)
+{
     m_model->resize(2, int(titles.size()));
     for (int c = 0; c < titles.size(); ++c)
         m_model->setCell(c, 0, titles.at(c));
@@ -498,6 +508,17 @@ void TSumGrid::showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFie
         m_stretchUnits.assign(titles.size() - 1, WidthUnit{10, 10});
         stretchColumns();
     }
+}
+
+void TSumGrid::ShowTitles(const QStringList &titles)
+{
+    ClearGrid();
+    m_sumColumns.clear();
+    m_hiddenNames.clear();
+    m_hiddenValues.clear();
+    if (!titles.isEmpty())
+        showTitles(QStringList{QStringLiteral("序号")} + titles);
+    m_isEmpty = true;
 }
 
 // The empty row an empty grid keeps (row 1) is not drawn: a list without rows shows its titles
@@ -646,8 +667,8 @@ void TSumGrid::setMark(int row, bool selected, bool notify)
 {
     if (m_marks.size() != RowCount())
         m_marks = QList<int>(RowCount(), 0);
-    if (row < 1 || row >= m_marks.size())
-        return; // the title row carries no mark
+    if (row < 1 || row >= m_marks.size() || isTotalRow(row))
+        return; // the title row and the total row carry no mark
     if (selected) {
         m_marks[row] = 1;
         writeRowNumber(row);
@@ -675,7 +696,7 @@ void TSumGrid::SelectAllRows(bool selected)
     if (m_marks.size() != RowCount())
         m_marks = QList<int>(RowCount(), 0);
     for (int row = 1; row < m_marks.size(); ++row) {
-        m_marks[row] = selected ? 1 : 0;
+        m_marks[row] = selected && !isTotalRow(row) ? 1 : 0;
         writeRowNumber(row);
     }
     viewport()->update();
@@ -703,6 +724,11 @@ QList<int> TSumGrid::SelectedRows() const
             rows.append(row);
     }
     return rows;
+}
+
+bool TSumGrid::isTotalRow(int row) const
+{
+    return row > 0 && row == m_totalRow && row == RowCount() - 1;
 }
 
 void TSumGrid::markSelectedRange()

@@ -84,6 +84,9 @@ public:
 
     // Two rows, two columns, every cell empty, no marks.
     void ClearGrid();
+    // Empty, with the titles of the columns it lists (an empty fill shows a query's titles;
+    // this is for a list that has not been read yet, or has been let go).
+    void ShowTitles(const QStringList &titles);
     bool isEmpty() const { return m_isEmpty; }
 
     // --- reading -----------------------------------------------------------------------------
@@ -184,6 +187,7 @@ private:
 
     void stretchColumns();
     void showTitlesOf(const QSqlRecord &record, const ColumnSet &hiddenFields);
+    void showTitles(const QStringList &titles); // column 0's title first
     // Of a fill by window (SumGridWindow.cpp).
     WindowedGridRows *windowRows() const;
     void keepWindowRows(); // every row read and held, as after ShowDataSet
@@ -199,6 +203,7 @@ private:
     void writeRowNumber(int row);
     void buildMenu();
     void markSelectedRange();
+    bool isTotalRow(int row) const;
     void conversionError(const QString &text);
     int gridRowAt(const QPoint &viewportPos) const;
 
@@ -216,6 +221,7 @@ private:
     QList<int> m_marks;          // index = grid row
     int m_currentSelect = 0;
     bool m_isEmpty = false;
+    int m_totalRow = 0; // the row AddTotalRow appended, 0 without one
     bool m_stretchCol = false;
     std::vector<SumGridCells::WidthUnit> m_stretchUnits; // of the last fill, kept to stretch again on resize
     bool m_stretching = false;

@@ -153,6 +153,7 @@ bool TSumGrid::ShowWindowed(const std::shared_ptr<WindowedRows> &rows, const Col
     if (!window->open())
         return false;
     m_sumColumns.clear();
+    m_totalRow = 0;
     m_hiddenFields = limited(hiddenFields);
     m_linkColumns = limited(linkColumns);
     m_rightColumns = limited(rightColumns);

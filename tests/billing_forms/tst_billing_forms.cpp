@@ -372,8 +372,19 @@ void TestBillingForms::quickKeyPickIsTheItemSaved()
     form.LoadDestine(r.destine, QStringLiteral("张三"));
     auto *quickKey = control<QLineEdit>(&form, QStringLiteral("edtQuickKey"));
     auto *tree = control<QTreeWidget>(&form, QStringLiteral("tvResource"));
-    QTest::keyClicks(quickKey, QStringLiteral("k"));
     TSumGrid *quick = grid(&form, "SG_Quick");
+    // Before any search the list shows its titles, and no row.
+    const auto titles = [&] {
+        QStringList shown;
+        for (int c = 1; c < quick->model()->columnCount(); ++c)
+            shown << quick->model()->headerData(c, Qt::Horizontal).toString();
+        return shown;
+    };
+    QCOMPARE(titles(), (QStringList{QStringLiteral("名称"), QStringLiteral("单价")}));
+    QVERIFY(quick->isEmpty());
+    QVERIFY(quick->isRowHidden(0));
+    QTest::keyClicks(quickKey, QStringLiteral("k"));
+    QCOMPARE(titles(), (QStringList{QStringLiteral("名称"), QStringLiteral("单价")}));
     QCOMPARE(columnOf(quick, QStringLiteral("名称")), (QStringList{QStringLiteral("烤鸭[特价]"), QStringLiteral("特制x:1]拼盘")}));
     QCOMPARE(quick->ColWidths(1), 125);
     QTest::keyClick(quickKey, Qt::Key_Z);
@@ -432,6 +443,8 @@ void TestBillingForms::treeClickRefreshesTheQuickResults()
     QVERIFY(quickKey->text().isEmpty());
     QVERIFY(!quick->HasSelectEd());
     QVERIFY(columnOf(quick, QStringLiteral("名称")).join(QString()).isEmpty());
+    QCOMPARE(quick->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("名称"));
+    QVERIFY(quick->isRowHidden(0));
 }
 
 void TestBillingForms::keyboardFlow()

@@ -44,6 +44,8 @@ private slots:
     void marksAndSignals();
     void contextMenuCaptionsAndRangeMark();
     void mouseTicksCheckBoxAndDoubleClickRemembersCell();
+    void totalRowCarriesNoMark();
+    void titlesOfAListNotReadYet();
     void stretchColSharesTheWidth();
     void stretchColGrowsClippedColumns();
     void stretchColFitsTheTotalRowWithoutScrolling();
@@ -544,6 +546,68 @@ void TestSumGrid::mouseTicksCheckBoxAndDoubleClickRemembersCell()
     QCOMPARE(grid.DblCliCol(), 2);
     QCOMPARE(grid.DblCliRow(), 3);
     QCOMPARE(spy.count(), 1);
+}
+
+// A total row adds up the rows: no check box is drawn on it, and neither the mouse, the menu
+// nor a call marks it.
+void TestSumGrid::totalRowCarriesNoMark()
+{
+    TSumGrid grid;
+    grid.resize(400, 200);
+    QSqlQuery q = query(QStringLiteral("SELECT NAME 姓名, AMOUNT 金额 FROM T ORDER BY ID"));
+    grid.ShowDataSet(q, AllRows, {}, {2}, {2});
+    QVERIFY(grid.AddTotalRow({2}, {}));
+    QCOMPARE(grid.RowCount(), 5);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TSumGrid::OnSelectRow);
+
+    const QRect total = grid.visualRect(grid.model()->index(3, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, total.center().y()));
+    QVERIFY(!grid.HasSelectEd());
+    grid.SelectRow(4, true);
+    QVERIFY(!grid.IsRowSelected(4));
+    QCOMPARE(spy.count(), 0);
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(2, 1), QItemSelectionModel::ClearAndSelect);
+    grid.PopupMenu()->actions().at(5)->trigger(); // 全选
+    QCOMPARE(grid.SelectedRows(), QList<int>({1, 2, 3}));
+    const QRect third = grid.visualRect(grid.model()->index(2, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(10, third.center().y()));
+    QCOMPARE(grid.SelectedRows(), QList<int>({1, 2}));
+
+    // Drawn: a white box on the data rows, none on the total row.
+    const QImage shot = grid.viewport()->grab().toImage();
+    const auto boxCentre = [&](const QRect &cell) { return shot.pixelColor(12, cell.center().y()); };
+    const auto besideTheBox = [&](const QRect &cell) { return shot.pixelColor(2, cell.center().y()); };
+    QCOMPARE(boxCentre(third), QColor(Qt::white));
+    QVERIFY(besideTheBox(third) != QColor(Qt::white));
+    QCOMPARE(boxCentre(total), besideTheBox(total));
+
+    // The next fill has no total row: its last row is a row like the others.
+    grid.ShowDataSet(q = query(QStringLiteral("SELECT NAME 姓名 FROM T ORDER BY ID")));
+    grid.SelectRow(3, true);
+    QVERIFY(grid.IsRowSelected(3));
+}
+
+void TestSumGrid::titlesOfAListNotReadYet()
+{
+    TSumGrid grid;
+    grid.ShowTitles({QStringLiteral("名称"), QStringLiteral("单价")});
+    QCOMPARE(grid.RowTexts(0), QStringList({"序号", "名称", "单价"}));
+    QVERIFY(grid.isEmpty());
+    QVERIFY(grid.isRowHidden(0));
+    QVERIFY(!grid.HasSelectEd());
+
+    // After a fill, the titles again and nothing of the rows.
+    QSqlQuery q = query(QStringLiteral("SELECT NAME 姓名, SERV_ID FROM T ORDER BY ID"));
+    grid.ShowDataSet(q, AllRows, {}, {}, {}, {}, {2});
+    QVERIFY(grid.AddTotalRow({}, {1}));
+    grid.ShowTitles({QStringLiteral("名称"), QStringLiteral("单价")});
+    QCOMPARE(grid.RowCount(), 2);
+    QCOMPARE(grid.RowTexts(1), QStringList({"", "", ""}));
+    QCOMPARE(grid.GetHiddenValue(QStringLiteral("SERV_ID"), 1), QString());
+    QVERIFY(grid.SumColumns().isEmpty());
+    QVERIFY(grid.isEmpty());
 }
 
 void TestSumGrid::stretchColSharesTheWidth()

@@ -169,6 +169,7 @@ void TfrmConsume::buildControls()
     SG_Quick->setObjectName(QStringLiteral("SG_Quick"));
     SG_Quick->setAccessibleName(QStringLiteral("快捷键结果"));
     SG_Quick->setMuitSelect(false);
+    clearQuickResults();
     left->addWidget(SG_Quick, 2);
     root->addLayout(left, 2);
 
@@ -347,7 +348,7 @@ void TfrmConsume::tvResourceClick()
     if (node->data(0, Qt::UserRole).toInt() != TFunction::MenuTreeItem) {
         // A group or subgroup chooses nothing, so no quick-key result may look chosen either.
         edtQuickKey->clear();
-        SG_Quick->ClearGrid();
+        clearQuickResults();
         return;
     }
     // The id is the node's key, never read out of its text: a name may hold "编号:" or "]".
@@ -361,7 +362,7 @@ void TfrmConsume::tvResourceClick()
     edtQuickKey->setText(quickKey);
     // The results follow the key shown, with the tree's item marked as the one chosen.
     if (quickKey.trimmed().isEmpty() || !listQuickResults()) {
-        SG_Quick->ClearGrid();
+        clearQuickResults();
         return;
     }
     for (int row = 1; !SG_Quick->isEmpty() && row < SG_Quick->RowCount(); ++row)
@@ -376,10 +377,22 @@ bool TfrmConsume::listQuickResults()
 {
     if (!TRecourceInfoObj().ListResourcesByQuickKey(edtQuickKey->text().trimmed(), *SG_Quick))
         return false;
+    sizeQuickColumns();
+    return true;
+}
+
+void TfrmConsume::clearQuickResults()
+{
+    // Before any search, too, the list says what it will show.
+    SG_Quick->ShowTitles({QStringLiteral("名称"), QStringLiteral("单价")});
+    sizeQuickColumns();
+}
+
+void TfrmConsume::sizeQuickColumns()
+{
     SG_Quick->setColWidths(0, 64);
     SG_Quick->setColWidths(1, 125);
     SG_Quick->setColWidths(2, 64);
-    return true;
 }
 
 void TfrmConsume::forgetTreeChoice()

@@ -64,6 +64,8 @@ private:
     bool confirmKey(const QKeyEvent *key);
     void postTab();
     bool listQuickResults();
+    void clearQuickResults();
+    void sizeQuickColumns();
     void forgetTreeChoice();
     // Saves the entry as a line; the field a refusal is about (None when saved or refused for
     // another reason).

@@ -3,6 +3,7 @@
 #include "DataBaseClassUnit.h"
 #include "DataDirectoryLock.h"
 #include "DatabaseServer.h"
+#include "PrivateFiles.h"
 #include "Settings.h"
 #include "StartupCheck.h"
 #include "UnitDataConnPool.h"
@@ -162,7 +163,7 @@ bool makeSampleDatabase(const QString &dataDirectory, const SampleOptions &optio
 
     // What a stopped run left behind goes first.
     const QString building = sampleBuildingDirectory(dataDirectory);
-    if (!QDir(building).removeRecursively() || !QDir().mkpath(building))
+    if (!QDir(building).removeRecursively() || !PrivateFiles::MakeDirectory(building))
         return fail(QStringLiteral("cannot make a fresh %1").arg(building));
     const SampleClock clock(options.now);
     const DatabaseServer side(building);
@@ -187,8 +188,10 @@ bool makeSampleDatabase(const QString &dataDirectory, const SampleOptions &optio
     if (!QFile::rename(built, database))
         return fail(QStringLiteral("cannot move %1 into %2").arg(built, dataDirectory));
     QDir(building).removeRecursively();
+    // Every file of the data directory is the user's only, as the database is.
+    QFile::remove(sampleStampPath(dataDirectory));
     QFile stamp(sampleStampPath(dataDirectory));
-    if (!stamp.open(QIODevice::WriteOnly | QIODevice::Truncate)
+    if (!PrivateFiles::CreateFile(stamp.fileName()) || !stamp.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || stamp.write((options.now.toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QLatin1Char('\n')).toUtf8()) < 0)
         return fail(QStringLiteral("cannot write %1").arg(stamp.fileName()));
     if (outcome)

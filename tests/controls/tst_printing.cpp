@@ -301,6 +301,13 @@ void TestPrinting::pdfFolderGetsOneFilePerJob()
                                  QStringLiteral("帐单_12-20260615-203005.pdf")}));
     QVERIFY(PdfText::read(QDir(pdfFolder).filePath(files.at(1))).first(QStringLiteral("第1次")));
     QVERIFY(PdfText::read(QDir(pdfFolder).filePath(files.at(0))).first(QStringLiteral("第2次")));
+    // The restaurant's receipts are the user's only: the folder made for them and every file.
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(QFile::permissions(pdfFolder) & others, QFileDevice::Permissions());
+    for (const QString &file : files)
+        QCOMPARE(QFile::permissions(QDir(pdfFolder).filePath(file)),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 
 void TestPrinting::previewShowsTheJobBeforePrinting()

@@ -242,6 +242,15 @@ void TestSample::killedPartWayLeavesNoDatabase()
     QVERIFY(generator.waitForFinished(120000));
     QCOMPARE(generator.exitCode(), 0);
     QCOMPARE(generator.readAllStandardError(), QByteArray());
+
+    // Customers, phones and bills: every file it leaves is the user's only, in a folder of his.
+    const QDir quiet(dir.path() + "/quiet");
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QStringList files = quiet.entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(files.contains(DatabaseServer::MainDatabase));
+    for (const QString &file : files)
+        QVERIFY2(QFile::permissions(quiet.filePath(file)) == owner, qPrintable(file));
+    QCOMPARE(QFile::permissions(quiet.path()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 }
 
 void TestSample::sameSeedAndMomentGiveSameData()

@@ -3,8 +3,10 @@
 #include "AppState.h"
 #include "Clock.h"
 #include "ModalRunner.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -63,9 +65,12 @@ QString QtPrintTarget::nextPdfFile(const QString &documentName) const
 std::unique_ptr<QPrinter> QtPrintTarget::openPrinter(const QString &documentName)
 {
     if (!settings.pdfDirectory.isEmpty()) {
-        if (!QDir().mkpath(settings.pdfDirectory))
+        // Receipts and reports are the restaurant's own: the folder and each file are the user's
+        // only. The file is made private before the printer writes into it (it keeps the mode).
+        const QString path = nextPdfFile(documentName);
+        if (!PrivateFiles::MakeDirectory(settings.pdfDirectory) || !PrivateFiles::CreateFile(path))
             return nullptr;
-        return makePdfPrinter(nextPdfFile(documentName), documentName);
+        return makePdfPrinter(path, documentName);
     }
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull() && !settings.preview)
@@ -78,6 +83,17 @@ std::unique_ptr<QPrinter> QtPrintTarget::openPrinter(const QString &documentName
 }
 
 PrintOutcome QtPrintTarget::print(QPrinter &printer, const Paint &paint)
+{
+    const PrintOutcome outcome = printOn(printer, paint);
+    // A job that never reached its PDF file leaves no empty file behind.
+    const QString file = printer.outputFileName();
+    if (outcome != PrintOutcome::Printed && !settings.pdfDirectory.isEmpty() && !file.isEmpty()
+        && QFileInfo(file).size() == 0)
+        QFile::remove(file);
+    return outcome;
+}
+
+PrintOutcome QtPrintTarget::printOn(QPrinter &printer, const Paint &paint)
 {
     if (!settings.preview)
         return paintDirectly(printer, paint);

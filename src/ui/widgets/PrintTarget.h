@@ -50,6 +50,8 @@ public:
     QString nextPdfFile(const QString &documentName) const;
 
 private:
+    PrintOutcome printOn(QPrinter &printer, const Paint &paint);
+
     PrintSettings settings;
 };
 

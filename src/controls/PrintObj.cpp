@@ -166,6 +166,14 @@ double TPrintObj::TextHeight(int fontSize) const
     return QFontMetricsF(PrintFont(fontSize), printer.get()).height() * MillimetresPerInch / printer->logicalDpiY();
 }
 
+double TPrintObj::TextWidth(const QString &text, int fontSize) const
+{
+    if (!printer)
+        return 0;
+    return QFontMetricsF(PrintFont(fontSize), printer.get()).horizontalAdvance(text) * MillimetresPerInch
+        / printer->logicalDpiX();
+}
+
 bool TPrintObj::paint(QPrinter &printer, const QList<Page> &pages)
 {
     QPainter painter;

@@ -56,6 +56,8 @@ public:
     double PageBottom() const;
     // The height of a line of text at fontSize points, in millimetres.
     double TextHeight(int fontSize) const;
+    // The width of the text at fontSize points, in millimetres (0 without a job).
+    double TextWidth(const QString &text, int fontSize) const;
 
     // "宋体", falling back on SimSun and Noto Serif CJK SC; no shaping, so the digits and Latin
     // letters stay plain text in a PDF.

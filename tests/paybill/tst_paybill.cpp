@@ -55,6 +55,7 @@ private slots:
     void paymentMethodChosenByItsName();
     void rateOnlyOnChargedLines();
     void receiptAddsUpToTheAmountStored();
+    void receiptKeepsLongNamesAndItsRulesReachTheAmounts();
     void discountLargerThanTheBillRefusedAtEntry();
     void confirmPricesTheLinesInsideItsTransaction();
     void undoneByAnotherDeskConfirmsAgainWithTheFigures();
@@ -634,7 +635,8 @@ void TestPayBill::receiptOfFiftyLines()
     const auto at = [&](int page, double top) { return doc.lineText(page, top); };
     QCOMPARE(at(1, 10), QStringLiteral("客户结帐明细单"));
     QCOMPARE(at(1, 16), QStringLiteral("客户:张先生"));
-    QCOMPARE(at(1, 20), QString(44, QLatin1Char('-')));
+    const QString rule = at(1, 20);
+    QVERIFY2(rule.size() >= 44 && rule == QString(rule.size(), QLatin1Char('-')), qPrintable(rule));
     QCOMPARE(at(1, 23), QStringLiteral("部门 Dept:大包间 帐号 ACC NO:%1").arg(d.billA));
     QCOMPARE(at(1, 27), QStringLiteral("台号 Table NO:牡丹厅 收银员:李收银"));
     QCOMPARE(at(1, 31), QStringLiteral("人数 Convers:12 日期 Date:2026/06/15"));
@@ -655,7 +657,7 @@ void TestPayBill::receiptOfFiftyLines()
     // The summary after row 50's position (counter 9). Goods 2,600; 2600 - 10 + 50 - 2.5 = 2637.5,
     // with 10 % service 2901.25 -> 2901; the service part is 263.7..., printed 264.
     QCOMPARE(at(2, 99), QStringLiteral("打折 0 0.00"));
-    QCOMPARE(at(2, 103), QString(44, QLatin1Char('-')));
+    QCOMPARE(at(2, 103), rule);
     QCOMPARE(at(2, 106), QStringLiteral("持卡折扣费:10.00 房间费:50.00"));
     QCOMPARE(at(2, 111), QStringLiteral("服务费:264.00 全单折扣费:2.50"));
     // 2637.5 with the printed service of 264 is 2901.5: the rounding takes the half off.
@@ -887,6 +889,46 @@ void TestPayBill::receiptAddsUpToTheAmountStored()
     QCOMPARE(after.total, stored);
     QCOMPARE(after.addedUp(), stored);
     QVERIFY(d.db.messages.shown.size() == 1);
+}
+
+// Long names, free and refunded lines and amounts in the thousands: every name whole, no column
+// running into the next, and the rules as long as the amounts reach.
+void TestPayBill::receiptKeepsLongNamesAndItsRulesReachTheAmounts()
+{
+    Desk d(false);
+    const int free = d.f.method(QStringLiteral("赠送"), QStringLiteral("1"));
+    const int refund = d.f.method(QStringLiteral("退菜"), QStringLiteral("2"));
+    const int beef = d.f.item(QStringLiteral("秘制香辣干煸牛肉丝"), 1288.5);
+    d.f.line(d.billA, beef, 1, free);
+    d.f.line(d.billA, beef, 2, refund);
+    d.f.line(d.billA, beef, 12, d.charged);
+    d.f.line(d.billA, d.fish, 1, d.charged);
+    auto form = d.open();
+    const PdfText::Document doc = printed(d, *form);
+    QVERIFY2(doc.ok(), qPrintable(doc.error));
+
+    const PrintedReceipt receipt = readReceipt(doc);
+    QCOMPARE(receipt.names, (QStringList{QStringLiteral("(赠送)秘制香辣干煸牛肉丝"), QStringLiteral("(退菜)秘制香辣干煸牛肉丝"),
+                                         QStringLiteral("秘制香辣干煸牛肉丝"), QStringLiteral("清蒸鱼")}));
+    QCOMPARE(receipt.amounts, QList<double>({0, -2577, 15462, 100}));
+    QCOMPARE(receipt.addedUp(), receipt.total);
+    double amountsEnd = 0;
+    for (double top = 52; top < 72; top += 5) {
+        const QList<PdfText::Word> row = doc.line(1, top);
+        QCOMPARE(row.size(), 5);
+        for (int column = 1; column < 4; ++column)
+            QVERIFY2(row.at(column).right < row.at(column + 1).left,
+                     qPrintable(doc.lineText(1, top))); // name, price and quantity each keep to their column
+        amountsEnd = std::max(amountsEnd, row.last().right);
+    }
+    QVERIFY(doc.find(QStringLiteral("...")).isEmpty() && doc.find(QStringLiteral("…")).isEmpty());
+    const QList<PdfText::Word> rules = doc.find(QStringLiteral("-----"));
+    QCOMPARE(rules.size(), 5);
+    for (const PdfText::Word &rule : rules) {
+        QCOMPARE(rule.text, QString(rule.text.size(), QLatin1Char('-')));
+        QVERIFY2(rule.right >= amountsEnd, qPrintable(QStringLiteral("%1 < %2").arg(rule.right).arg(amountsEnd)));
+        QVERIFY(rule.left < doc.line(1, 52).first().left);
+    }
 }
 
 void TestPayBill::discountLargerThanTheBillRefusedAtEntry()

@@ -4,29 +4,62 @@
 #include "PrintObj.h"
 #include "SumGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace PayBillReceipt {
 
 namespace {
 
-const QString Rule = QString(44, QLatin1Char('-'));
-// An item name may run up to a millimetre before the price column.
-constexpr double NameWidth = 62 - 26 - 1;
+// The columns: a text may run up to a millimetre before the next one; the amounts come last.
+constexpr double RuleLeft = 13;
+constexpr double NameLeft = 26, PriceLeft = 62, QuantityLeft = 77, AmountLeft = 91;
+constexpr double NameWidth = PriceLeft - NameLeft - 1;
+constexpr double PriceWidth = QuantityLeft - PriceLeft - 1;
+constexpr double QuantityWidth = AmountLeft - QuantityLeft - 1;
+// A text too wide for its column is printed smaller, down to this size, before it is cut.
+constexpr int SmallestFontSize = 8;
+// The rules are as wide as 44 half-width characters, the receipt's width on the paper it was laid
+// out for, and never end before the amounts do.
+constexpr int RuleCharacters = 44;
 
 class Page {
 public:
-    explicit Page(TPrintObj &print) : print(print) {}
+    Page(TPrintObj &print, double ruleEnd) : print(print), rule(ruleTo(ruleEnd)) {}
 
-    Page &text(double x, double y, const QString &value, double clipWidth = 0)
+    Page &text(double x, double y, const QString &value)
     {
-        ok = ok && print.PrintText(value, TPrintObj::SettingsFileName, x, y, FontSize, clipWidth);
+        ok = ok && print.PrintText(value, TPrintObj::SettingsFileName, x, y, FontSize);
         return *this;
     }
+    // The value within width millimetres: smaller when it does not fit, cut with "…" only when it
+    // does not fit at the smallest size either.
+    Page &fitted(double x, double y, const QString &value, double width)
+    {
+        int size = FontSize;
+        while (size > SmallestFontSize && print.TextWidth(value, size) > width)
+            --size;
+        ok = ok && print.PrintText(value, TPrintObj::SettingsFileName, x, y, size, width);
+        // Each text is placed from the size of the one before it: the next one from the
+        // receipt's own size again.
+        if (size != FontSize)
+            text(x, y, QString());
+        return *this;
+    }
+    Page &ruleAt(double y) { return text(RuleLeft, y, rule); }
     bool ok = true;
 
 private:
+    QString ruleTo(double end) const
+    {
+        const double halfWidth = FontSize * 0.5 * 25.4 / 72;
+        const double width = std::max(RuleCharacters * halfWidth, end - RuleLeft);
+        const double hyphen = print.TextWidth(QStringLiteral("-"), FontSize);
+        return QString(hyphen > 0 ? int(std::ceil(width / hyphen)) : RuleCharacters, QLatin1Char('-'));
+    }
+
     TPrintObj &print;
+    QString rule;
 };
 
 QString money(double value)
@@ -51,7 +84,7 @@ void header(Page &page, const TPayBillReceipt &r)
 {
     page.text(40, 10, QStringLiteral("客户结帐明细单"))
         .text(15, 16, QStringLiteral("客户:") + r.customerName)
-        .text(13, 20, Rule)
+        .ruleAt(20)
         .text(15, 23, QStringLiteral("部门 Dept:") + r.roomTypeName)
         .text(60, 23, QStringLiteral("帐号 ACC NO:") + QString::number(r.billId))
         .text(15, 27, QStringLiteral("台号 Table NO:") + r.roomName);
@@ -61,27 +94,27 @@ void header(Page &page, const TPayBillReceipt &r)
         .text(60, 31, QStringLiteral("日期 Date:") + r.printedAt.toString(QStringLiteral("yyyy/MM/dd")))
         .text(15, 35, QStringLiteral("单号 Folio NO:") + QString::number(r.billId))
         .text(60, 35, QStringLiteral("时间 Time:") + r.printedAt.toString(QStringLiteral("HH:mm:ss")))
-        .text(13, 39, Rule);
+        .ruleAt(39);
     const double columns[] = {15, 26, 60, 75};
     for (int i = 0; i < 4; ++i)
         page.text(columns[i], 43, r.columnTitles.value(i));
-    page.text(89, 43, QStringLiteral("金额")).text(13, 47, Rule);
+    page.text(89, 43, QStringLiteral("金额")).ruleAt(47);
 }
 
 void summary(Page &page, const TPayBillReceipt &r, int b)
 {
     const double y = 5.0 * b;
     page.text(15, 54 + y, QStringLiteral("打折"))
-        .text(77, 54 + y, r.rateText)
-        .text(91, 54 + y, money(r.discount))
-        .text(13, 58 + y, Rule)
+        .text(QuantityLeft, 54 + y, r.rateText)
+        .text(AmountLeft, 54 + y, money(r.discount))
+        .ruleAt(58 + y)
         .text(15, 61 + y, QStringLiteral("持卡折扣费:") + money(r.cardDiscount))
         .text(62, 61 + y, QStringLiteral("房间费:") + money(r.roomFee))
         .text(62, 66 + y, QStringLiteral("全单折扣费:") + money(r.wholeDiscount))
         .text(15, 66 + y, QStringLiteral("服务费:") + money(Checkout::nearest(r.serviceCharge)))
         .text(15, 71 + y, QStringLiteral("手写金额:") + money(r.handWritten))
         .text(62, 71 + y, QStringLiteral("舍入:") + money(Rounding(r)))
-        .text(13, 77 + y, Rule)
+        .ruleAt(77 + y)
         .text(15, 82 + y, QStringLiteral("                            合计:") + money(r.due) + QStringLiteral("(元)"))
         .text(25, 89 + y, QStringLiteral("          谢谢惠顾！"));
 }
@@ -93,10 +126,11 @@ void Fill(TPayBillReceipt &receipt, const TCheckoutReview &review, const TChecko
 {
     receipt.lines.clear();
     for (const TCheckoutLine &line : review.lines) {
-        // A free or refunded line says so, and adds what it adds to the goods.
+        // A free or refunded line says so (in narrow brackets: the name has little room), and
+        // adds what it adds to the goods.
         const QString name = line.charge == LineCharge::Charged
             ? line.itemName
-            : QStringLiteral("（%1）%2").arg(chargeWord(line), line.itemName);
+            : QStringLiteral("(%1)%2").arg(chargeWord(line), line.itemName);
         receipt.lines.append({QString::number(line.itemId), name, line.price,
                               QString::number(line.quantity, 'g', 15), line.amount()});
     }
@@ -122,7 +156,11 @@ double Rounding(const TPayBillReceipt &r)
 
 bool Print(TPrintObj &print, const TPayBillReceipt &receipt)
 {
-    Page page(print);
+    double amountsEnd = std::max(89 + print.TextWidth(QStringLiteral("金额"), FontSize),
+                                 AmountLeft + print.TextWidth(money(receipt.discount), FontSize));
+    for (const TPayBillReceipt::Line &line : receipt.lines)
+        amountsEnd = std::max(amountsEnd, AmountLeft + print.TextWidth(money(line.amount), FontSize));
+    Page page(print, amountsEnd);
     header(page, receipt);
     int b = 0;
     for (int i = 1; i <= receipt.lines.size(); ++i) {
@@ -135,10 +173,10 @@ bool Print(TPrintObj &print, const TPayBillReceipt &receipt)
         const TPayBillReceipt::Line &line = receipt.lines.at(i - 1);
         const double y = 47 + 5.0 * b;
         page.text(15, y, line.itemId)
-            .text(26, y, line.itemName, NameWidth)
-            .text(62, y, money(line.price))
-            .text(77, y, line.quantityText)
-            .text(91, y, money(line.amount));
+            .fitted(NameLeft, y, line.itemName, NameWidth)
+            .fitted(PriceLeft, y, money(line.price), PriceWidth)
+            .fitted(QuantityLeft, y, line.quantityText, QuantityWidth)
+            .text(AmountLeft, y, money(line.amount));
     }
     // The summary's last line must end above the page's bottom, or it all goes on a new page.
     if (89 + 5.0 * b + print.TextHeight(FontSize) > print.PageBottom()) {
